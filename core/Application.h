@@ -1,0 +1,14 @@
+#pragma once
+#include <QApplication>
+
+// The application object: the one place where a database error that escaped
+// a handler is shown, and where tooltips are given their 20 seconds.
+class OrvelinApplication : public QApplication {
+    Q_OBJECT
+public:
+    OrvelinApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Application-wide set-up shared by the program and the tests: title, style, fonts.
+void setupApplication(QApplication &app);

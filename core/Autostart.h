@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Starting the program when the current user logs in to the desktop: an
+// autostart entry named after the application title, running the program
+// with the argument "/autorun".
+namespace Autostart {
+QString entryPath();
+void set(bool on);
+bool isSet();
+} // namespace Autostart

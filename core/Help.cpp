@@ -1,0 +1,25 @@
+#include "Help.h"
+
+#include "Ini.h"
+#include "Msg.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+QString Help::folder() { return AppFiles::path(QStringLiteral("Help-html")); }
+
+QString Help::pageFor(const QString &className) {
+    const QDir dir(folder());
+    // Only a plain class name can name a page, never a path.
+    if (!className.isEmpty() && !className.contains(QLatin1Char('/')) && !className.contains(QLatin1Char('\\'))) {
+        const QString page = dir.filePath(className + QStringLiteral(".htm"));
+        if (QFileInfo::exists(page))
+            return page;
+    }
+    return dir.filePath(QStringLiteral("start.htm"));
+}
+
+void Help::openStart() { Desktop::open(QUrl::fromLocalFile(pageFor(QString()))); }
+
+void Help::openContext(const QString &className) { Desktop::open(QUrl::fromLocalFile(pageFor(className))); }

@@ -1,0 +1,115 @@
+#include "Session.h"
+
+#include "Db.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kMinSlots = 502; // positions -1 ... 500
+}
+
+Session &session() {
+    static Session s;
+    return s;
+}
+
+Session::Session() : CanRead(kMinSlots, false), CanWrite(kMinSlots, false), CanDelete(kMinSlots, false) {}
+
+int Session::keywordIndex(const QString &k) const {
+    for (int i = 0; i < Keywords.size(); ++i)
+        if (Keywords.at(i).compare(k, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Session::flag(const std::vector<bool> &v, const QString &k) const {
+    const size_t slot = size_t(keywordIndex(k) + 1);
+    return slot < v.size() && v[slot];
+}
+
+void Session::setUser(int userId, const QString &name, int statusId, int departmentId, const QString &parentId,
+                      int level) {
+    UserId = userId;
+    UserName = name;
+    StatusId = QString::number(statusId);
+    DepartmentId = QString::number(departmentId);
+    ParentDepartmentId = parentId;
+    Level = QString::number(level);
+}
+
+QString scopeCondition(const QList<int> &ids) {
+    QStringList texts;
+    for (int id : ids)
+        texts << QString::number(id);
+    std::sort(texts.begin(), texts.end());
+    QStringList parts;
+    for (const QString &t : texts)
+        parts << QStringLiteral("ID=") + t;
+    return parts.join(QLatin1String(" or "));
+}
+
+void Session::LoadRights() {
+    Keywords.clear();
+    const Rows rows = Db::select(QStringLiteral("select KEYWORD, TO_READ, TO_WRITE, TO_DELETE from ACCESS "
+                                                "where STATUS_ID=? order by ID"),
+                                 {StatusId.toInt()});
+    const size_t nslots = std::max<size_t>(kMinSlots, size_t(rows.size()) + 1);
+    CanRead.assign(nslots, false);
+    CanWrite.assign(nslots, false);
+    CanDelete.assign(nslots, false);
+    for (const Row r : rows) {
+        Keywords << r.str(QStringLiteral("KEYWORD"));
+        // A keyword listed twice is decided by its later row.
+        const size_t p = size_t(keywordIndex(Keywords.last()) + 1);
+        CanRead[p] = r.toInt(QStringLiteral("TO_READ")) == 1;
+        CanWrite[p] = r.toInt(QStringLiteral("TO_WRITE")) == 1;
+        CanDelete[p] = r.toInt(QStringLiteral("TO_DELETE")) == 1;
+    }
+    MissionScope = computeScope(QStringLiteral("MissionTo"), QStringLiteral("All"));
+    WorkGroupScope = computeScope(QStringLiteral("MissionWorkGroupFrom"), QStringLiteral("All"));
+    DocumentScope = computeScope(QStringLiteral("DocumentTo"), QStringLiteral("All"));
+}
+
+QString Session::computeScope(const QString &family, const QString &allSuffix) const {
+    if (canRead(family + allSuffix))
+        return {};
+    QList<int> s;
+    auto add = [&s](int id) {
+        if (!s.contains(id))
+            s << id;
+    };
+    const int dep = DepartmentId.toInt();
+    const int level = Level.toInt();
+    if (canRead(family + QStringLiteral("OwnDepartment")))
+        add(dep);
+    if (canRead(family + QStringLiteral("OwnLevel")) && !ParentDepartmentId.isEmpty()) {
+        const Rows r = Db::select(QStringLiteral("select ID from DEPARTMENT where PARENT_ID=? and N_LEVEL=? "
+                                                 "and ID<>? and VISIBLE=1"),
+                                  {ParentDepartmentId.toInt(), level, dep});
+        for (const Row row : r)
+            add(row.toInt(QStringLiteral("ID")));
+    }
+    if (canRead(family + QStringLiteral("LowLevel"))) {
+        QList<int> p{dep};
+        const Rows r = Db::select(QStringLiteral("select ID, PARENT_ID from DEPARTMENT where N_LEVEL>? "
+                                                 "and VISIBLE=1 order by N_LEVEL"),
+                                  {level});
+        for (const Row row : r)
+            if (p.contains(row.toInt(QStringLiteral("PARENT_ID")))) {
+                p << row.toInt(QStringLiteral("ID"));
+                add(row.toInt(QStringLiteral("ID")));
+            }
+    }
+    if (canRead(family + QStringLiteral("HighLevel")) && !ParentDepartmentId.isEmpty()) {
+        QList<int> p{ParentDepartmentId.toInt()};
+        const Rows r = Db::select(QStringLiteral("select ID, PARENT_ID from DEPARTMENT where N_LEVEL<? "
+                                                 "and VISIBLE=1 order by N_LEVEL desc"),
+                                  {level});
+        for (const Row row : r)
+            if (p.contains(row.toInt(QStringLiteral("ID")))) {
+                p << row.toInt(QStringLiteral("PARENT_ID"));
+                add(row.toInt(QStringLiteral("ID")));
+            }
+    }
+    return scopeCondition(s);
+}

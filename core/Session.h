@@ -1,0 +1,48 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Who is logged in, where the user stands in the department tree, the rights
+// of the user's authority status and the department scopes derived from them.
+struct Session {
+    int UserId = 0;
+    QString UserName;
+    // Integer identifiers kept as decimal text, as other windows splice them.
+    QString StatusId;
+    QString Level;
+    QString DepartmentId;
+    QString ParentDepartmentId; // empty for the root department
+    QStringList Keywords;
+    // Indexed by keyword position + 1; entry 0 stands for "not listed" and is
+    // always false. They grow past 502 entries when a status lists more
+    // keywords than that, so no right is ever lost.
+    std::vector<bool> CanRead, CanWrite, CanDelete;
+    QString MissionScope;
+    QString WorkGroupScope;
+    QString DocumentScope;
+    bool LoggedIn = false;
+
+    Session();
+    // Position of the first keyword equal to k ignoring case, or -1.
+    int keywordIndex(const QString &k) const;
+    bool canRead(const QString &k) const { return flag(CanRead, k); }
+    bool canWrite(const QString &k) const { return flag(CanWrite, k); }
+    bool canDelete(const QString &k) const { return flag(CanDelete, k); }
+
+    // Re-reads the rights of StatusId and recomputes the three scopes.
+    void LoadRights();
+    // Fills the user fields from the database (the login's row).
+    void setUser(int userId, const QString &name, int statusId, int departmentId, const QString &parentId,
+                 int level);
+
+private:
+    bool flag(const std::vector<bool> &v, const QString &k) const;
+    QString computeScope(const QString &family, const QString &allSuffix) const;
+};
+
+Session &session();
+
+// "ID=12 or ID=7": the IDs in the ascending order of their decimal text.
+QString scopeCondition(const QList<int> &ids);

@@ -1,0 +1,46 @@
+#include "Settings.h"
+
+#include "Ini.h"
+
+namespace {
+const QString kSettings = QStringLiteral("settings.ini");
+const QString kUser = QStringLiteral("UserSettings");
+const QString kCommon = QStringLiteral("Common");
+} // namespace
+
+UserSettings UserSettings::load() {
+    IniFile ini(kSettings);
+    UserSettings s;
+    s.startup = ini.readBool(kUser, QStringLiteral("Startup"), false);
+    s.exitConfirm = ini.readBool(kUser, QStringLiteral("ExitConfirm"), true);
+    s.topMenuByClick = ini.readBool(kUser, QStringLiteral("TopMenuByClick"), true);
+    s.topMenuByHover = ini.readBool(kUser, QStringLiteral("TopMenuByHover"), false);
+    return s;
+}
+
+void UserSettings::save() const {
+    IniFile ini(kSettings);
+    ini.writeBool(kUser, QStringLiteral("Startup"), startup);
+    ini.writeBool(kUser, QStringLiteral("ExitConfirm"), exitConfirm);
+    ini.writeBool(kUser, QStringLiteral("TopMenuByClick"), topMenuByClick);
+    ini.writeBool(kUser, QStringLiteral("TopMenuByHover"), topMenuByHover);
+}
+
+DbConfig DbConfig::load() {
+    IniFile ini(QStringLiteral("config.ini"));
+    DbConfig c;
+    c.hostName = ini.readString(kCommon, QStringLiteral("HostName"));
+    c.database = ini.readString(kCommon, QStringLiteral("Database"));
+    c.port = ini.readInt(kCommon, QStringLiteral("Port"), 3050);
+    c.user = ini.readString(kCommon, QStringLiteral("ServerUser"), QStringLiteral("SYSDBA"));
+    c.password = ini.readString(kCommon, QStringLiteral("ServerPassword"), QStringLiteral("brolvecit"));
+    return c;
+}
+
+QString vendorServer() {
+    QString s = IniFile(QStringLiteral("config.ini"))
+                    .readString(kCommon, QStringLiteral("VendorServer"), QStringLiteral("http://orvelin.example"));
+    while (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// The four interface settings of the [UserSettings] section of settings.ini.
+struct UserSettings {
+    bool startup = false;
+    bool exitConfirm = true;
+    bool topMenuByClick = true;
+    bool topMenuByHover = false;
+
+    static UserSettings load();
+    void save() const;
+};
+
+// Connection settings from config.ini. The server account lives here rather
+// than in the program so that an installation can change it.
+struct DbConfig {
+    QString hostName;
+    QString database;
+    int port = 3050;
+    QString user;
+    QString password;
+
+    static DbConfig load();
+};
+
+// Base address of the vendor's web server (version file, setup, site).
+QString vendorServer();

@@ -1,0 +1,149 @@
+#pragma once
+#include <QHash>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+
+#include "TChildForm.h"
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolButton;
+class QDockWidget;
+class ClickableLabel;
+class TopMenuItem;
+class UpdateCheck;
+
+// The main window: top menu, side menu, work area, window bar and status bar,
+// and the framework every child window lives in.
+class TGenMDIForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kMaxWindows = 100;
+    static constexpr int kReplySlots = 255;
+
+    explicit TGenMDIForm(QWidget *parent = nullptr);
+    ~TGenMDIForm() override;
+    static TGenMDIForm *instance();
+
+    // After a successful login: the user's name, the two settings, section 1.
+    void afterLogin();
+
+    // --- child-window framework
+    int FindFreeWindowNumber() const; // 0 when all 100 numbers are taken
+    QString MakeWindowName(const QString &family) const;
+    void AddWindowButton(int number, int icon, const QString &caption);
+    void ReleaseWindow(int number);
+    void CloseWindowFamily(const QString &family);
+    void releaseChild(TChildForm *child);
+    void pressWindowButton(int number);
+
+    // Creates a child window under a fixed or family name; nullptr (after
+    // telling the user) when no window number is free.
+    template <class T, class... Args> T *createChild(const QString &name, int icon, Args &&...args) {
+        const int n = FindFreeWindowNumber();
+        if (n == 0) {
+            refuseWindow();
+            return nullptr;
+        }
+        auto *f = new T(this, std::forward<Args>(args)...);
+        registerChild(f, n, name, icon);
+        return f;
+    }
+    void showChild(TChildForm *child);
+    TChildForm *findChildWindow(const QString &name) const;
+    // Brings an open window with this fixed name to the front; false when none is open.
+    bool bringToFront(const QString &name);
+    TChildForm *activeChild() const;
+    QList<TChildForm *> childWindows() const;
+
+    // --- reply slots, rows 1..100, slots 1..255
+    void setReply(int window, int slot, const QString &value);
+    QString reply(int window, int slot) const;
+    QString takeReply(int window, int slot);
+
+    // --- operations other subsystems register and call
+    std::function<void()> onNewMission;
+    std::function<void(int missionId, int documentId)> onOpenMission;
+    std::function<void(int cardId)> onOpenNewDocument;
+    std::function<void(int documentId)> onOpenDocument;
+    std::function<void(int processId, int finishedElementId, int documentId)> onAdvanceProcess;
+    std::function<void(int userId)> onShowUserInfo;
+    std::function<void()> onRefreshSummaries;
+    void NewMission();
+    void OpenMission(int missionId, int documentId = 0);
+    void OpenNewDocument(int cardId);
+    void OpenDocument(int documentId);
+    void AdvanceProcess(int processId, int finishedElementId, int documentId);
+    void ShowUserInfo(int userId);
+    void RefreshSummaries();
+
+    // --- menus
+    void SelectSection(int section);
+    int selectedSection() const { return m_section; }
+    // A subsystem wires the side-menu button of its window here.
+    void setButtonAction(const QString &buttonName, std::function<void()> action);
+    QToolButton *sideButton(const QString &name) const;
+    void readSettings();
+    bool topMenuByHover() const { return m_topMenuByHover; }
+    bool exitConfirm() const { return m_exitConfirm; }
+
+    // Handlers of the buttons this window serves itself.
+    void UserSettingsBtnClick();
+    void UserGuideBtnClick();
+    void CheckUpdateBtnClick();
+    void OnWebBtnClick();
+    void PresentationBtnClick();
+    void F1KeyBtnExecute();
+    void WindowButtonClick(int number);
+
+    QLabel *VERSION;
+    QLabel *StatusPanel1;
+    QLabel *StatusPanel2;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    UpdateCheck *updateCheck() const { return m_update; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct SideButton {
+        int section;
+        QString name;
+        QString caption;
+        QString right;
+        QToolButton *button = nullptr;
+    };
+    void buildTopMenu();
+    void buildSideMenu();
+    void buildWindowBar();
+    void clearHighlights();
+    void layoutSideButtons();
+    void registerChild(TChildForm *f, int number, const QString &name, int icon);
+    void refuseWindow();
+    void subWindowActivated(QMdiSubWindow *sub);
+
+    QMdiArea *m_mdi = nullptr;
+    QWidget *m_menu = nullptr;
+    QWidget *m_buttonPanel = nullptr;
+    QDockWidget *m_windowBar = nullptr;
+    QWidget *m_windowBarBody = nullptr;
+    QButtonGroup *m_windowButtons = nullptr;
+    QVector<TopMenuItem *> m_sections;
+    QVector<SideButton> m_sideButtons;
+    QHash<QString, std::function<void()>> m_actions;
+    QMap<int, TChildForm *> m_windows;     // open child windows by number
+    QHash<int, QWidget *> m_buttonHolders; // window-bar entries by number
+    QVector<QStringList> m_replies;
+    int m_section = 1;
+    bool m_topMenuByHover = false;
+    bool m_exitConfirm = true;
+    UpdateCheck *m_update = nullptr;
+    QAction *F1KeyBtn = nullptr;
+};

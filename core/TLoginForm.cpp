@@ -1,0 +1,209 @@
+#include "TLoginForm.h"
+
+#include "Db.h"
+#include "Ini.h"
+#include "Msg.h"
+#include "Password.h"
+#include "Session.h"
+#include "TAboutForm.h"
+#include "TDM.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TLoginForm"));
+    setWindowTitle(QStringLiteral("Вход в систему"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setStyleSheet(QStringLiteral("TLoginForm { background: white; border: 1px solid #34558b; }"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    m_caption = new CaptionBar(QStringLiteral("Вход в систему"), this);
+    outer->addWidget(m_caption);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(16, 16, 16, 16);
+    body->setSpacing(16);
+    outer->addLayout(body);
+
+    Logo = new ClickableLabel(this);
+    Logo->setObjectName(QStringLiteral("Logo"));
+    Logo->setToolTip(QStringLiteral("О системе"));
+    Logo->setCursor(Qt::PointingHandCursor);
+    Logo->setPixmap(QPixmap(QStringLiteral(":/icons/logo.png")));
+    Logo->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    body->addWidget(Logo);
+    connect(Logo, &ClickableLabel::pressed, this, [this] { TAboutForm::showAbout(this); });
+
+    auto *right = new QVBoxLayout;
+    body->addLayout(right);
+    auto *form = new QFormLayout;
+    right->addLayout(form);
+
+    Login = new QComboBox(this);
+    Login->setObjectName(QStringLiteral("Login"));
+    Login->setEditable(true);
+    Login->setInsertPolicy(QComboBox::NoInsert);
+    Login->setMinimumWidth(200);
+    auto *loginLabel = new QLabel(QStringLiteral("Логин"), this);
+    loginLabel->setBuddy(Login);
+    form->addRow(loginLabel, Login);
+
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    Password->setMaxLength(255);
+    auto *passwordLabel = new QLabel(QStringLiteral("Пароль"), this);
+    passwordLabel->setBuddy(Password);
+    form->addRow(passwordLabel, Password);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    OKBtn = new QPushButton(QStringLiteral("Вход"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    right->addStretch();
+    right->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TLoginForm::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TLoginForm::CancelBtnClick);
+    connect(Login, &QComboBox::currentTextChanged, this, &TLoginForm::LoginChange);
+    Login->lineEdit()->installEventFilter(this);
+    Password->installEventFilter(this);
+    setTabOrder(Login, Password);
+    setTabOrder(Password, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+
+    loadRememberedLogins();
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+const QStringList &TLoginForm::demoLogins() {
+    static const QStringList names{QStringLiteral("admin"), QStringLiteral("demo")};
+    return names;
+}
+
+void TLoginForm::loadRememberedLogins() {
+    QFile f(AppFiles::path(QStringLiteral("usernames.ini")));
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Without remembered logins the box is a plain text box.
+        Login->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+        return;
+    }
+    QStringList names;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    const QSignalBlocker block(Login);
+    Login->addItems(names);
+    Login->setCurrentIndex(-1);
+    Login->setEditText(QString());
+    if (!names.isEmpty() && demoLogins().contains(names.first())) {
+        Login->setCurrentIndex(0);
+        Password->setText(names.first());
+    }
+}
+
+void TLoginForm::LoginChange(const QString &text) {
+    if (demoLogins().contains(text))
+        Password->setText(text);
+}
+
+void TLoginForm::ShowLogin() {
+    session().LoggedIn = false;
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    exec();
+}
+
+void TLoginForm::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    Login->setFocus();
+}
+
+bool TLoginForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const bool ctrlBackspace = (ke->key() == Qt::Key_Backspace && (ke->modifiers() & Qt::ControlModifier)) ||
+                                   ke->text() == QString(QChar(127));
+        if (ctrlBackspace) {
+            if (watched == Password)
+                Password->clear();
+            else
+                Login->setEditText(QString());
+            return true;
+        }
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            OKBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TLoginForm::OKBtnClick() {
+    const QString login = Login->currentText();
+    const QString password = Password->text();
+    if (!login.isEmpty() && password.isEmpty()) {
+        Password->setFocus();
+        return;
+    }
+    if (login.isEmpty()) {
+        Msg::error(QStringLiteral("Для входа в систему необходимо ввести логин и пароль."),
+                   QStringLiteral("Пояснение"));
+        return;
+    }
+    TDM *dm = TDM::instance();
+    if (!dm->OpenDatabase()) {
+        Msg::error(QStringLiteral("Не найдена база данных!\nПрограмма будет закрыта."));
+        m_databaseMissing = true;
+        reject();
+        return;
+    }
+    // The login goes in as typed, bound as a parameter; the password is
+    // checked against the stored salted hash.
+    const Rows rows = Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
+                                                "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
+                                                "where LOGIN=? and USERS.VISIBLE=1 "
+                                                "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
+                                 {login});
+    for (const Row r : rows) {
+        if (!Password::verify(password, r.str(QStringLiteral("PAROLE"))))
+            continue;
+        Session &s = session();
+        s.setUser(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")), r.toInt(QStringLiteral("STATUS_ID")),
+                  r.toInt(QStringLiteral("DEPARTMENT_ID")),
+                  r.isNull(QStringLiteral("PARENT_ID")) ? QString() : QString::number(r.toInt(QStringLiteral("PARENT_ID"))),
+                  r.toInt(QStringLiteral("N_LEVEL")));
+        s.LoadRights();
+        s.LoggedIn = true;
+        accept();
+        return;
+    }
+    Msg::error(QStringLiteral("Неверный логин или пароль!\nПроверьте правильность написания логина.\n"
+                              "Убедитесь, что пароль вводится на нужном языке.\n"
+                              "Посмотрите, не нажат ли [Caps Lock]."));
+}
+
+void TLoginForm::CancelBtnClick() {
+    session().LoggedIn = false;
+    reject();
+}

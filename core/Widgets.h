@@ -1,0 +1,59 @@
+#pragma once
+#include <QLabel>
+#include <QLayout>
+#include <QList>
+#include <QWidget>
+
+// A label that reports a mouse press (logos, links).
+class ClickableLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void pressed();
+    void hovered(bool inside);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+};
+
+// The caption bar of a borderless dialog: its title, and dragging moves the window.
+class CaptionBar : public QWidget {
+    Q_OBJECT
+public:
+    CaptionBar(const QString &title, QWidget *parent);
+    void setTitle(const QString &title);
+    QString title() const;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+
+private:
+    QLabel *m_title;
+    QPoint m_dragOffset;
+};
+
+// Lays its items out left to right and wraps to new rows as needed.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(QWidget *parent = nullptr, int spacing = 2);
+    ~FlowLayout() override;
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
+    void setGeometry(const QRect &rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int doLayout(const QRect &rect, bool testOnly) const;
+    QList<QLayoutItem *> m_items;
+    int m_spacing;
+};

@@ -1,0 +1,19 @@
+#include "core/Application.h"
+#include "core/Session.h"
+#include "core/TDM.h"
+#include "core/TGenMDIForm.h"
+#include "core/TLoginForm.h"
+
+int main(int argc, char *argv[]) {
+    OrvelinApplication app(argc, argv);
+    TDM dm;
+    TGenMDIForm main;
+    main.show();
+    // The login window owns the session and stays alive, hidden, afterwards.
+    auto *login = new TLoginForm(&main);
+    login->ShowLogin();
+    if (!session().LoggedIn)
+        return 0; // cancelled, or no database: the program ends quietly
+    main.afterLogin();
+    return app.exec();
+}

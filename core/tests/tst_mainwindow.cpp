@@ -1,0 +1,279 @@
+#include "tests/support/TestSupport.h"
+
+#include "core/Db.h"
+#include "core/Ini.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace TestSupport;
+
+// A child window that records what its reply slots held when activated.
+class TProbeForm : public TChildForm {
+    Q_OBJECT
+public:
+    explicit TProbeForm(TGenMDIForm *main) : TChildForm(main) {
+        setWindowTitle(QStringLiteral("Проба"));
+        resize(300, 200);
+    }
+    QStringList families;
+    QStringList received;
+
+protected:
+    QStringList dependentFamilies() const override { return families; }
+    void ReadReplies() override {
+        for (int slot : {1, 2}) {
+            const QString v = takeReply(slot);
+            if (!v.isEmpty())
+                received << v;
+        }
+    }
+};
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Env> env;
+    std::unique_ptr<TGenMDIForm> w;
+
+    TProbeForm *open(const QString &name) {
+        auto *f = w->createChild<TProbeForm>(name, 5);
+        if (f)
+            w->showChild(f);
+        return f;
+    }
+    void closeWindow(TChildForm *f) {
+        f->subWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList visibleButtons() {
+        QStringList names;
+        QList<QToolButton *> bs = w->findChild<QWidget *>("SideButtons")->findChildren<QToolButton *>();
+        std::sort(bs.begin(), bs.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+        for (QToolButton *b : bs)
+            if (b->isVisibleTo(w.get()))
+                names << QStringLiteral("%1@%2").arg(b->objectName()).arg(b->y());
+        return names;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<Env>();
+        const int st = addStatus("Администратор");
+        for (const char *k : {"StructureManager", "PostManager", "StatusManager", "UserManager",
+                              "DataSourceManager", "DocCardManager", "PlanManager"})
+            grant(st, k, 1, 1, 1);
+        loginAs(addUser("Админов Админ Админович", "adm", "x", rootDepartment(), st));
+        w = mainWindow();
+    }
+    void cleanup() {
+        w.reset();
+        env.reset();
+    }
+
+    void statusBarShowsUser() {
+        QCOMPARE(w->StatusPanel1->text(), QStringLiteral("Админов Админ Админович"));
+        QCOMPARE(w->StatusPanel1->width(), 400);
+        QCOMPARE(w->windowTitle(), QStringLiteral("ORVELIN"));
+        QVERIFY(w->isMaximized());
+        QCOMPARE(w->VERSION->text(), QStringLiteral("1.3"));
+    }
+
+    void numbersReused() {
+        TProbeForm *a = open("A");
+        TProbeForm *b = open("B");
+        TProbeForm *c = open("C");
+        QCOMPARE(QList<int>({a->windowNumber(), b->windowNumber(), c->windowNumber()}), QList<int>({1, 2, 3}));
+        closeWindow(b);
+        QVERIFY(!w->findChild<QToolButton *>("btn2"));
+        TProbeForm *d = open("D");
+        QCOMPARE(d->windowNumber(), 2);
+        QVERIFY(w->findChild<QToolButton *>("btn2"));
+    }
+
+    void familyNamesReused() {
+        TProbeForm *e1 = open(w->MakeWindowName("DocumentEdit"));
+        TProbeForm *e2 = open(w->MakeWindowName("DocumentEdit"));
+        QCOMPARE(e1->windowName(), QStringLiteral("DocumentEdit1"));
+        QCOMPARE(e2->windowName(), QStringLiteral("DocumentEdit2"));
+        closeWindow(e1);
+        QCOMPARE(w->MakeWindowName("DocumentEdit"), QStringLiteral("DocumentEdit1"));
+    }
+
+    void familyClosedWithOnlyMemberTwo() {
+        TProbeForm *owner = open("StatusManagerForm");
+        owner->families = {"StatusNameForm"};
+        TProbeForm *n1 = open(w->MakeWindowName("StatusNameForm"));
+        TProbeForm *n2 = open(w->MakeWindowName("StatusNameForm"));
+        QCOMPARE(n2->windowName(), QStringLiteral("StatusNameForm2"));
+        closeWindow(n1);
+        closeWindow(owner);
+        QVERIFY(!w->findChildWindow("StatusNameForm2"));
+        QCOMPARE(w->childWindows().size(), 0);
+        QCOMPARE(w->FindFreeWindowNumber(), 1);
+    }
+
+    void replySlots() {
+        TProbeForm *caller = open("Caller");
+        TProbeForm *picker = open("Picker");
+        w->setReply(caller->windowNumber(), 1, "Иванов И.И.");
+        w->setReply(caller->windowNumber(), 2, "17");
+        QVERIFY(caller->received.isEmpty());
+        w->mdiArea()->setActiveSubWindow(caller->subWindow());
+        QCOMPARE(caller->received, QStringList({"Иванов И.И.", "17"}));
+        QCOMPARE(w->reply(caller->windowNumber(), 1), QString());
+        QCOMPARE(w->reply(caller->windowNumber(), 2), QString());
+        Q_UNUSED(picker);
+    }
+
+    void slotsEmptyForReusedNumber() {
+        TProbeForm *a = open("A");
+        const int n = a->windowNumber();
+        w->setReply(n, 255, "осталось");
+        w->setReply(n, 1, "NeedRefresh");
+        closeWindow(a);
+        TProbeForm *b = open("B");
+        QCOMPARE(b->windowNumber(), n);
+        QVERIFY(b->received.isEmpty());
+        QCOMPARE(w->reply(n, 255), QString());
+        // Slots outside 1..255 and rows outside 1..100 do not exist.
+        w->setReply(n, 256, "x");
+        w->setReply(101, 1, "x");
+        QCOMPARE(w->reply(n, 256), QString());
+    }
+
+    void activeButtonCycles() {
+        TProbeForm *a = open("A"); // 1
+        TProbeForm *b = open("B"); // 2
+        TProbeForm *c = open("C"); // 3
+        // Stack, back to front: A, B, C. The active window C has the highest number.
+        QCOMPARE(w->activeChild(), c);
+        QTest::mouseClick(w->findChild<QToolButton *>("btn3"), Qt::LeftButton);
+        QCOMPARE(w->activeChild(), a); // back-most
+        QVERIFY(w->findChild<QToolButton *>("btn1")->isChecked());
+        // Now A (1) is active; the first window above 1 from the back is B.
+        QTest::mouseClick(w->findChild<QToolButton *>("btn1"), Qt::LeftButton);
+        QCOMPARE(w->activeChild(), b);
+        // A click on another window's button simply activates it.
+        QTest::mouseClick(w->findChild<QToolButton *>("btn3"), Qt::LeftButton);
+        QCOMPARE(w->activeChild(), c);
+        QVERIFY(w->findChild<QToolButton *>("btn3")->isChecked());
+    }
+
+    void hundredFirstWindowRefused() {
+        Msg::Recorder rec;
+        for (int i = 1; i <= TGenMDIForm::kMaxWindows; ++i)
+            QVERIFY(w->createChild<TProbeForm>(QStringLiteral("W%1").arg(i), 5));
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(w->createChild<TProbeForm>("W101", 5), nullptr);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(w->childWindows().size(), TGenMDIForm::kMaxWindows);
+    }
+
+    void fixedNameBroughtToFront() {
+        TProbeForm *a = open("StructureEditForm");
+        open("Other");
+        QVERIFY(w->bringToFront("StructureEditForm"));
+        QCOMPARE(w->activeChild(), a);
+        QVERIFY(!w->bringToFront("NotOpen"));
+    }
+
+    void placementOnlyInNormalState() {
+        TProbeForm *a = open("A");
+        QCOMPARE(a->subWindow()->pos(), QPoint(0, 0)); // never saved: top left corner
+        a->subWindow()->setGeometry(30, 40, 320, 240);
+        closeWindow(a);
+        WindowPlacement p = LoadWindowPlacement("TProbeForm");
+        QCOMPARE(QList<int>({p.left, p.top, p.width, p.height}), QList<int>({30, 40, 320, 240}));
+        TProbeForm *b = open("B");
+        QCOMPARE(b->subWindow()->geometry(), QRect(30, 40, 320, 240));
+        b->subWindow()->showMaximized();
+        closeWindow(b);
+        p = LoadWindowPlacement("TProbeForm");
+        QCOMPARE(QList<int>({p.left, p.top, p.width, p.height}), QList<int>({30, 40, 320, 240}));
+    }
+
+    void sectionsShowTheirButtons() {
+        w->SelectSection(6);
+        QCOMPARE(visibleButtons(), QStringList({"UserGuideBtn@8", "CheckUpdateBtn@64", "OnWebBtn@120",
+                                                "PresentationBtn@176"}));
+        w->SelectSection(2);
+        QCOMPARE(visibleButtons().size(), 6);
+        QCOMPARE(visibleButtons().last(), QStringLiteral("DocumentCardManagerBtn@288"));
+    }
+
+    void sectionFivePacksForUserManagerOnly() {
+        const int st = addStatus("Кадровик");
+        grant(st, "UserManager");
+        grant(st, "DataSourceManager");
+        loginAs(addUser("Кадрова Анна", "hr", "x", rootDepartment(), st));
+        w->SelectSection(5);
+        QCOMPARE(visibleButtons(), QStringList({"UserManagerBtn@8", "DataSourceManagerBtn@64", "UserSettingsBtn@120"}));
+        // Sections 2 and 3 keep the place of a hidden last button empty.
+        w->SelectSection(3);
+        QCOMPARE(visibleButtons().size(), 5);
+        QVERIFY(!w->sideButton("PlanManagerBtn")->isVisibleTo(w.get()));
+    }
+
+    void topMenuClickAndHover() {
+        auto *s4 = w->findChild<QWidget *>("Section4");
+        QTest::mouseClick(s4, Qt::LeftButton);
+        QCOMPARE(w->selectedSection(), 4);
+        // Hover selects only when the setting says so.
+        auto *s2 = w->findChild<QWidget *>("Section2");
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(s2, &enter);
+        QCOMPARE(w->selectedSection(), 4);
+        IniFile(QStringLiteral("settings.ini")).writeBool("UserSettings", "TopMenuByHover", true);
+        w->readSettings();
+        QCoreApplication::sendEvent(s2, &enter);
+        QCOMPARE(w->selectedSection(), 2);
+    }
+
+    void exitConfirmation_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("asked, No keeps running") << true << int(QMessageBox::No) << false << 1;
+        QTest::newRow("asked, Yes ends") << true << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("not asked") << false << int(QMessageBox::No) << true << 0;
+    }
+    void exitConfirmation() {
+        QFETCH(bool, confirm);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, asked);
+        IniFile(QStringLiteral("settings.ini")).writeBool("UserSettings", "ExitConfirm", confirm);
+        w->readSettings();
+        Msg::Recorder rec;
+        rec.answerNext(QMessageBox::StandardButton(answer));
+        QCOMPARE(w->close(), closes);
+        QCOMPARE(rec.shown.size(), asked);
+        if (asked) {
+            QCOMPARE(rec.shown[0].title, QStringLiteral("Выход из системы"));
+            QCOMPARE(rec.shown[0].text, QStringLiteral("Вы действительно хотите завершить работу с системой?"));
+            QCOMPARE(rec.shown[0].icon, QMessageBox::Question);
+        }
+    }
+
+    void sharedOperationsReachRegisteredHandlers() {
+        QList<int> calls;
+        w->onOpenDocument = [&](int id) { calls << id; };
+        w->onAdvanceProcess = [&](int p, int e, int d) { calls << p << e << d; };
+        w->OpenDocument(7);
+        w->AdvanceProcess(1, 2, 3);
+        w->NewMission(); // nothing registered: nothing happens
+        QCOMPARE(calls, QList<int>({7, 1, 2, 3}));
+        w->onRefreshSummaries = [] { Db::exec("select broken"); };
+        w->RefreshSummaries(); // a failing refresh is ignored
+    }
+};
+
+ORVELIN_TEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

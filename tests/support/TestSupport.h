@@ -1,0 +1,66 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "core/Application.h"
+#include "core/Msg.h"
+#include "core/TDM.h"
+
+class TGenMDIForm;
+
+namespace TestSupport {
+
+// A fresh folder that stands for the program's folder (config.ini and the
+// other files), with a fresh copy of the database built from the scripts.
+class Env {
+public:
+    enum class Data { Empty, Demo };
+    explicit Env(Data data = Data::Empty, bool open = true);
+    ~Env();
+    QString dir() const { return m_dir.path(); }
+    QString dbPath() const;
+    void writeConfig(const QString &host, const QString &database, int port = 3050);
+    bool open();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QString templatePath(Env::Data data);
+QString sourceDir();
+
+// Fixture rows. Passwords use few iterations so tests stay quick.
+int addDepartment(const QString &name, int parentId, int level, bool visible = true);
+int addStatus(const QString &title);
+void grant(int statusId, const QString &keyword, int read = 1, int write = 0, int del = 0);
+int addPost(const QString &name, int departmentId, int count = 1);
+int addUser(const QString &name, const QString &login, const QString &password, int departmentId, int statusId,
+            bool visible = true);
+int rootDepartment();
+
+// Fills the session for a user as a successful login does.
+void loginAs(int userId);
+int userIdByLogin(const QString &login);
+
+// A main window after login, shown offscreen.
+std::unique_ptr<TGenMDIForm> mainWindow();
+
+// Types text of any script into the focused widget (keyClicks handles Latin-1 only).
+void typeText(QWidget *w, const QString &text);
+
+template <class T> T *child(QObject *root, const QString &name) {
+    return root->findChild<T *>(name);
+}
+} // namespace TestSupport
+
+#define ORVELIN_TEST_MAIN(TestObject)                                                                                  \
+    int main(int argc, char *argv[]) {                                                                                 \
+        OrvelinApplication app(argc, argv);                                                                            \
+        TDM dm;                                                                                                        \
+        TestObject tc;                                                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }
