@@ -53,6 +53,14 @@ for f in "${sql_files[@]}"; do
     [[ -r "$f" ]] || die "missing $f"
 done
 
+# The embedded engine keeps its locks in /tmp/firebird, which only the
+# firebird group may write; an ordinary user gets a folder of their own, as
+# the program itself does.
+if [[ -z "${FIREBIRD_LOCK:-}" && -d /tmp/firebird && ! -w /tmp/firebird ]]; then
+    export FIREBIRD_LOCK="${TMPDIR:-/tmp}/orvelin-fb-$(id -u)"
+    mkdir -p "$FIREBIRD_LOCK"
+fi
+
 # Debian installs Firebird's isql as isql-fb; elsewhere it is isql, a name
 # unixODBC uses as well, so make sure it is Firebird's.
 isql=""

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Starts or stops a private Firebird server for the tests, as the current
+# user, with its own configuration and security database in DIR; nothing of
+# the system's Firebird set-up is touched.
+#   fbserver.sh start DIR [PORT]   prints the port it listens on
+#   fbserver.sh stop DIR
+set -euo pipefail
+cmd=${1:?start|stop}
+dir=${2:?directory}
+port=${3:-3050}
+password=${ORVELIN_DB_PASSWORD:-brolvecit}
+fb=/usr/lib/x86_64-linux-gnu/firebird/3.0
+isql=$(command -v isql-fb || command -v isql)
+
+port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+case "$cmd" in
+start)
+  mkdir -p "$dir/lock"
+  dir=$(cd "$dir" && pwd)
+  for x in plugins intl UDF firebird.msg lib; do ln -sfn "$fb/$x" "$dir/$x"; done
+  cp /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/fbintl.conf "$dir/" 2>/dev/null || true
+  # The system's own server may hold 3050; then the next free port serves.
+  while port_busy "$port"; do port=$((port + 1)); done
+  cat > "$dir/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $dir/security3.fdb
+ServerMode = Super
+AuthServer = Srp
+UserManager = Srp
+CONF
+  printf 'security.db = %s/security3.fdb\n' "$dir" > "$dir/databases.conf"
+  if [ ! -f "$dir/security3.fdb" ]; then
+    sql=$(mktemp)
+    chmod 600 "$sql"
+    printf "create database '%s/security3.fdb' user 'SYSDBA';\ncommit;\ncreate user SYSDBA password '%s' using plugin Srp;\ncommit;\n" \
+      "$dir" "${password//\'/\'\'}" > "$sql"
+    FIREBIRD=$dir FIREBIRD_LOCK=$dir/lock FIREBIRD_TMP=$dir "$isql" -q -b -i "$sql" >/dev/null
+    rm -f "$sql"
+  fi
+  FIREBIRD=$dir FIREBIRD_LOCK=$dir/lock FIREBIRD_TMP=$dir setsid /usr/sbin/firebird >"$dir/server.log" 2>&1 < /dev/null &
+  echo $! > "$dir/server.pid"
+  for _ in $(seq 50); do
+    if port_busy "$port"; then echo "$port"; exit 0; fi
+    sleep 0.1
+  done
+  echo "Firebird server did not start; see $dir/server.log" >&2
+  exit 1
+  ;;
+stop)
+  if [ -f "$dir/server.pid" ]; then
+    kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+    rm -f "$dir/server.pid"
+  fi
+  ;;
+*)
+  echo "usage: $0 start|stop DIR [PORT]" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds ORVELIN if needed and runs every test. A private Firebird server on
+# 127.0.0.1:3050 serves the tests that need a server; it is stopped afterwards.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+
+server="$root/build/fbserver"
+rm -rf "$server"
+mkdir -p "$server"
+port=$("$root/scripts/fbserver.sh" start "$server" 3050)
+trap '"$root/scripts/fbserver.sh" stop "$server"' EXIT
+
+"$root/scripts/create-db.sh" --force "127.0.0.1/$port:$server/test.fdb" >/dev/null
+export ORVELIN_TEST_SERVER_HOST=127.0.0.1
+export ORVELIN_TEST_SERVER_PORT=$port
+export ORVELIN_TEST_SERVER_DB=$server/test.fdb
+
+cd "$root/build"
+ctest --output-on-failure -j "$(nproc)" "$@"
