@@ -16,13 +16,19 @@ const QColor kTextColour(147, 132, 79);
 const QColor kFrameColour(205, 196, 163);
 
 // The panel under everything: frame and gradient.
+// The shape picture carries the frame and the gradient; without it a plain
+// framed rectangle is drawn.
 class AboutPanel : public QWidget {
 public:
-    using QWidget::QWidget;
+    AboutPanel(const QPixmap &shape, QWidget *parent) : QWidget(parent), m_shape(shape) {}
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
+        if (!m_shape.isNull()) {
+            p.drawPixmap(0, 0, m_shape);
+            return;
+        }
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, Qt::white);
         g.setColorAt(1, QColor(240, 235, 218));
@@ -30,6 +36,9 @@ protected:
         p.setPen(QPen(kFrameColour, 3));
         p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
+
+private:
+    QPixmap m_shape;
 };
 
 // Covers the panel; a press on it closes the box.
@@ -55,7 +64,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent) {
     const QSize size = shape.isNull() ? QSize(460, 300) : shape.size();
     setFixedSize(size);
 
-    auto *panel = new AboutPanel(this);
+    auto *panel = new AboutPanel(shape, this);
     panel->setGeometry(rect());
     if (!shape.isNull()) {
         // The top-left pixel's colour is cut out: the box takes the picture's silhouette.

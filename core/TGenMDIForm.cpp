@@ -244,11 +244,7 @@ void TGenMDIForm::buildSideMenu() {
     m_menu->setStyleSheet(QStringLiteral(
         "#MENU { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #f4f7fb, stop:1 #e6ecf4);"
         " border-right: 1px solid #c9d3e0; }"
-        "QToolButton { text-align: left; border: 1px solid transparent; border-radius: 6px; padding: 4px 8px;"
-        " background: transparent; color: #1f2d3d; }"
-        "QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe8f8);"
-        " border: 1px solid #9dbde6; }"
-        "QToolButton:pressed { background: #c7dbf5; }"));
+));
     auto *v = new QVBoxLayout(m_menu);
     v->setContentsMargins(0, 0, 0, 8);
     m_buttonPanel = new QWidget(m_menu);
@@ -258,18 +254,14 @@ void TGenMDIForm::buildSideMenu() {
 
     for (const Def &d : defs) {
         SideButton b{d.section, QString::fromLatin1(d.name), QString::fromUtf8(d.caption), QString::fromLatin1(d.right)};
-        b.button = new QToolButton(m_buttonPanel);
+        b.button = new SideMenuButton(m_buttonPanel);
         b.button->setObjectName(b.name);
         b.button->setText(b.caption);
         b.button->setIcon(QIcon(QStringLiteral(":/icons/btn_%1.png").arg(b.name)));
-        b.button->setIconSize(QSize(24, 24));
-        b.button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b.button->setAutoRaise(true);
-        b.button->setCursor(Qt::PointingHandCursor);
         b.button->setGeometry(8, 0, 209, 48);
         b.button->hide();
         const QString name = b.name;
-        connect(b.button, &QToolButton::clicked, this, [this, name] {
+        connect(b.button, &QAbstractButton::clicked, this, [this, name] {
             if (const auto action = m_actions.value(name))
                 action();
         });
@@ -294,6 +286,13 @@ void TGenMDIForm::buildWindowBar() {
     m_windowBarBody = new QWidget(m_windowBar);
     m_windowBarBody->setObjectName(QStringLiteral("WindowBarBody"));
     m_windowBarBody->setMinimumHeight(30);
+    m_windowBarBody->setAttribute(Qt::WA_StyledBackground);
+    m_windowBar->setStyleSheet(QStringLiteral(
+        "QDockWidget#WindowBar { font-weight: bold; color: #34558b; }"
+        "QDockWidget#WindowBar::title { background: #e6ecf4; padding: 3px 8px; border-top: 1px solid #c9d3e0; }"
+        "#WindowBarBody { background: #f7f9fc; }"
+        "#WindowBarBody QToolButton { font-weight: normal; color: #1f2d3d; padding: 2px 6px; }"
+        "#WindowBarBody QToolButton:checked { background: #d6e4f7; border: 1px solid #9dbde6; border-radius: 4px; }"));
     new FlowLayout(m_windowBarBody, 2);
     m_windowBar->setWidget(m_windowBarBody);
     addDockWidget(Qt::BottomDockWidgetArea, m_windowBar);
@@ -366,7 +365,7 @@ void TGenMDIForm::setButtonAction(const QString &buttonName, std::function<void(
     m_actions.insert(buttonName, std::move(action));
 }
 
-QToolButton *TGenMDIForm::sideButton(const QString &name) const {
+QAbstractButton *TGenMDIForm::sideButton(const QString &name) const {
     for (const SideButton &b : m_sideButtons)
         if (b.name == name)
             return b.button;

@@ -8,6 +8,7 @@
 
 #include "TChildForm.h"
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QLabel;
@@ -88,7 +89,7 @@ public:
     int selectedSection() const { return m_section; }
     // A subsystem wires the side-menu button of its window here.
     void setButtonAction(const QString &buttonName, std::function<void()> action);
-    QToolButton *sideButton(const QString &name) const;
+    QAbstractButton *sideButton(const QString &name) const;
     void readSettings();
     bool topMenuByHover() const { return m_topMenuByHover; }
     bool exitConfirm() const { return m_exitConfirm; }
@@ -118,7 +119,7 @@ private:
         QString name;
         QString caption;
         QString right;
-        QToolButton *button = nullptr;
+        QAbstractButton *button = nullptr;
     };
     void buildTopMenu();
     void buildSideMenu();

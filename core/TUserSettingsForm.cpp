@@ -64,7 +64,7 @@ TUserSettingsForm::TUserSettingsForm(QWidget *parent) : QDialog(parent) {
     connect(OKBtn, &QPushButton::clicked, this, &TUserSettingsForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(360, 0);
+    resize(390, 0);
     adjustSize();
     FormShow();
 }

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 void ClickableLabel::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
@@ -15,6 +17,45 @@ void ClickableLabel::enterEvent(QEnterEvent *e) {
 void ClickableLabel::leaveEvent(QEvent *e) {
     emit hovered(false);
     QLabel::leaveEvent(e);
+}
+
+SideMenuButton::SideMenuButton(QWidget *parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SideMenuButton::enterEvent(QEnterEvent *e) {
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void SideMenuButton::leaveEvent(QEvent *e) {
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void SideMenuButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_hover || isDown()) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, isDown() ? QColor(0xc7, 0xdb, 0xf5) : QColor(Qt::white));
+        g.setColorAt(1, QColor(0xdb, 0xe8, 0xf8));
+        QPainterPath path;
+        path.addRoundedRect(r, 6, 6);
+        p.fillPath(path, g);
+        p.setPen(QColor(0x9d, 0xbd, 0xe6));
+        p.drawPath(path);
+    }
+    const int iconSize = 24;
+    const QRect iconRect(8, (height() - iconSize) / 2, iconSize, iconSize);
+    icon().paint(&p, iconRect);
+    const QRect textRect(iconRect.right() + 10, 2, width() - iconRect.right() - 16, height() - 4);
+    p.setPen(isEnabled() ? QColor(0x1f, 0x2d, 0x3d) : QColor(Qt::gray));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
 }
 
 CaptionBar::CaptionBar(const QString &title, QWidget *parent) : QWidget(parent), m_title(new QLabel(title, this)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
 #include <QList>
@@ -17,6 +18,23 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
+};
+
+// A side-menu button: icon, caption wrapped over two lines when it is long,
+// and a soft glow under the mouse.
+class SideMenuButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SideMenuButton(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return {209, 48}; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+
+private:
+    bool m_hover = false;
 };
 
 // The caption bar of a borderless dialog: its title, and dragging moves the window.

@@ -65,8 +65,9 @@ fi
 # unixODBC uses as well, so make sure it is Firebird's.
 isql=""
 for candidate in isql-fb isql; do
+    # Output captured first: grep -q closing the pipe early would fail it under pipefail.
     if command -v "$candidate" >/dev/null 2>&1 &&
-        "$candidate" -z </dev/null 2>&1 | grep -q 'ISQL Version'; then
+        [[ "$("$candidate" -z </dev/null 2>&1 || true)" == *"ISQL Version"* ]]; then
         isql="$(command -v "$candidate")"
         break
     fi

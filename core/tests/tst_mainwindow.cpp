@@ -52,9 +52,9 @@ class TstMainWindow : public QObject {
     }
     QStringList visibleButtons() {
         QStringList names;
-        QList<QToolButton *> bs = w->findChild<QWidget *>("SideButtons")->findChildren<QToolButton *>();
+        QList<QAbstractButton *> bs = w->findChild<QWidget *>("SideButtons")->findChildren<QAbstractButton *>();
         std::sort(bs.begin(), bs.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
-        for (QToolButton *b : bs)
+        for (QAbstractButton *b : bs)
             if (b->isVisibleTo(w.get()))
                 names << QStringLiteral("%1@%2").arg(b->objectName()).arg(b->y());
         return names;
