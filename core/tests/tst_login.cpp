@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/Ini.h"
+#include "core/Password.h"
 #include "core/Session.h"
 #include "core/TLoginForm.h"
 
@@ -130,6 +131,49 @@ private slots:
         QCOMPARE(s.Level, QStringLiteral("1"));
         QCOMPARE(s.MissionScope, QStringLiteral("ID=%1").arg(dep));
         QVERIFY(s.canRead("missiontoowndepartment"));
+    }
+
+    // The demo database's accounts log in with their own login as password.
+    void demoAccounts_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("canManageUsers");
+        QTest::newRow("administrator") << "admin" << true;
+        QTest::newRow("employee") << "demo" << false;
+    }
+    void demoAccounts() {
+        QFETCH(QString, login);
+        QFETCH(bool, canManageUsers);
+        Env env(Env::Data::Demo);
+        Msg::Recorder rec;
+        auto f = openForm();
+        fill(*f, login, login);
+        QTest::mouseClick(f->OKBtn, Qt::LeftButton);
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(session().LoggedIn);
+        QCOMPARE(session().canRead("UserManager"), canManageUsers);
+        QCOMPARE(session().canDelete("UserManager"), canManageUsers);
+    }
+
+    void passwordHashes() {
+        const QString h = Password::hash(QStringLiteral("пароль"), 1000);
+        QVERIFY(h.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+        QVERIFY(!h.contains(QStringLiteral("пароль")));
+        QVERIFY(Password::verify(QStringLiteral("пароль"), h));
+        QVERIFY(!Password::verify(QStringLiteral("Пароль"), h));
+        QVERIFY(!Password::verify(QString(), h));
+        QVERIFY(Password::hash(QStringLiteral("пароль"), 1000) != h); // fresh salt every time
+        // Default strength for new passwords.
+        QVERIFY(Password::hash(QStringLiteral("x")).startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
+        // A stored value that is not a hash of ours never matches, not even itself.
+        for (const QString &bad : {QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2-sha256$0$AA==$AA=="),
+                                   QStringLiteral("pbkdf2-sha256$x$y$z"), QStringLiteral("md5$1$a$b")})
+            QVERIFY(!Password::verify(bad, bad));
+        // The user editor keeps the stored hash unless the box was touched.
+        QCOMPARE(Password::forSave(QStringLiteral("********"), false, h), h);
+        const QString changed = Password::forSave(QStringLiteral("новый"), true, h);
+        QVERIFY(changed != h);
+        QVERIFY(Password::verify(QStringLiteral("новый"), changed));
+        QVERIFY(Password::verify(QStringLiteral("первый"), Password::forSave(QStringLiteral("первый"), false, QString())));
     }
 
     void rememberedLoginsAndDemoPassword() {

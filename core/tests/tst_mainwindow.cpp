@@ -207,13 +207,24 @@ private slots:
         QCOMPARE(visibleButtons().last(), QStringLiteral("DocumentCardManagerBtn@288"));
     }
 
+    void sectionFivePacksForUserManagerOnly_data() {
+        QTest::addColumn<bool>("lists");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("with reference lists")
+            << true << QStringList({"UserManagerBtn@8", "DataSourceManagerBtn@64", "UserSettingsBtn@120"});
+        QTest::newRow("without") << false << QStringList({"UserManagerBtn@8", "UserSettingsBtn@64"});
+    }
     void sectionFivePacksForUserManagerOnly() {
+        QFETCH(bool, lists);
+        QFETCH(QStringList, expected);
         const int st = addStatus("Кадровик");
         grant(st, "UserManager");
-        grant(st, "DataSourceManager");
+        grant(st, "StructureManager", 0, 1, 1); // change and delete without read: still hidden
+        if (lists)
+            grant(st, "DataSourceManager");
         loginAs(addUser("Кадрова Анна", "hr", "x", rootDepartment(), st));
         w->SelectSection(5);
-        QCOMPARE(visibleButtons(), QStringList({"UserManagerBtn@8", "DataSourceManagerBtn@64", "UserSettingsBtn@120"}));
+        QCOMPARE(visibleButtons(), expected);
         // Sections 2 and 3 keep the place of a hidden last button empty.
         w->SelectSection(3);
         QCOMPARE(visibleButtons().size(), 5);
