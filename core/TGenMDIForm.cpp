@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -155,6 +156,9 @@ TGenMDIForm::TGenMDIForm(QWidget *parent) : QMainWindow(parent) {
     setButtonAction(QStringLiteral("PresentationBtn"), [this] { PresentationBtnClick(); });
 
     setMinimumSize(900, 600);
+    // Without a window manager the maximised state alone does nothing.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     SelectSection(1);
 }
