@@ -22,12 +22,12 @@ OrvelinApplication::OrvelinApplication(int &argc, char **argv) : QApplication(ar
 bool OrvelinApplication::notify(QObject *receiver, QEvent *event) {
     try {
         if (event->type() == QEvent::ToolTip && receiver->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(receiver);
-            if (!w->toolTip().isEmpty()) {
-                auto *he = static_cast<QHelpEvent *>(event);
-                QToolTip::showText(he->globalPos(), w->toolTip(), w, {}, kToolTipMs);
-                return true;
-            }
+            // Whoever shows the tip (the widget, a parent, an item view), it stays 20 seconds.
+            const QPoint pos = static_cast<QHelpEvent *>(event)->globalPos();
+            const bool done = QApplication::notify(receiver, event);
+            if (QToolTip::isVisible())
+                QToolTip::showText(pos, QToolTip::text(), static_cast<QWidget *>(receiver), {}, kToolTipMs);
+            return done;
         }
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {

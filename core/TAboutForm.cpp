@@ -7,6 +7,7 @@
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -16,29 +17,25 @@ const QColor kTextColour(147, 132, 79);
 const QColor kFrameColour(205, 196, 163);
 
 // The panel under everything: frame and gradient.
-// The shape picture carries the frame and the gradient; without it a plain
-// framed rectangle is drawn.
+// White fading into ivory, framed along the box's silhouette.
 class AboutPanel : public QWidget {
 public:
-    AboutPanel(const QPixmap &shape, QWidget *parent) : QWidget(parent), m_shape(shape) {}
+    using QWidget::QWidget;
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
-        if (!m_shape.isNull()) {
-            p.drawPixmap(0, 0, m_shape);
-            return;
-        }
+        p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, Qt::white);
         g.setColorAt(1, QColor(240, 235, 218));
         p.fillRect(rect(), g);
-        p.setPen(QPen(kFrameColour, 3));
-        p.drawRect(rect().adjusted(1, 1, -2, -2));
+        const QRegion shape = window()->mask().isEmpty() ? QRegion(rect()) : window()->mask();
+        QPainterPath outline;
+        outline.addRegion(shape);
+        // Half the pen falls outside the shape and is cut away: 3 pixels remain.
+        p.strokePath(outline.simplified(), QPen(kFrameColour, 6));
     }
-
-private:
-    QPixmap m_shape;
 };
 
 // Covers the panel; a press on it closes the box.
@@ -64,7 +61,7 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent) {
     const QSize size = shape.isNull() ? QSize(460, 300) : shape.size();
     setFixedSize(size);
 
-    auto *panel = new AboutPanel(shape, this);
+    auto *panel = new AboutPanel(this);
     panel->setGeometry(rect());
     if (!shape.isNull()) {
         // The top-left pixel's colour is cut out: the box takes the picture's silhouette.

@@ -4,7 +4,6 @@
 #include "TGenMDIForm.h"
 
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 
 TChildForm::TChildForm(TGenMDIForm *main) : QWidget(nullptr), m_main(main) {}
 
@@ -25,12 +24,23 @@ void TChildForm::activated() {
 
 QString TChildForm::takeReply(int slot) { return m_main ? m_main->takeReply(m_number, slot) : QString(); }
 
+bool TChildForm::closeWindow() {
+    if (QMdiSubWindow *sub = subWindow())
+        return sub->close();
+    return close();
+}
+
 void TChildForm::closeEvent(QCloseEvent *e) {
+    if (!canClose()) {
+        e->ignore();
+        return;
+    }
     if (m_main)
         for (const QString &family : dependentFamilies())
             m_main->CloseWindowFamily(family);
-    if (QMdiSubWindow *sub = subWindow(); sub && !sub->isMaximized() && !sub->isMinimized()) {
-        const QRect g = sub->geometry();
+    QMdiSubWindow *frame = subWindow();
+    if (frame && !frame->isMaximized() && !frame->isMinimized()) {
+        const QRect g = frame->geometry();
         SaveWindowPlacement(className(), g.left(), g.width(), g.height(), g.top());
     }
     e->accept();
@@ -38,4 +48,18 @@ void TChildForm::closeEvent(QCloseEvent *e) {
     // window object is finally deleted.
     if (m_main)
         m_main->releaseChild(this);
+    // A window that closes itself takes its frame along.
+    if (frame && !m_frameClosing) {
+        frame->hide();
+        frame->deleteLater();
+    }
+}
+
+void ChildFrame::closeEvent(QCloseEvent *e) {
+    auto *child = qobject_cast<TChildForm *>(widget());
+    if (child)
+        child->m_frameClosing = true;
+    QMdiSubWindow::closeEvent(e);
+    if (child && !e->isAccepted())
+        child->m_frameClosing = false;
 }

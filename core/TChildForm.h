@@ -1,8 +1,8 @@
 #pragma once
+#include <QMdiSubWindow>
 #include <QStringList>
 #include <QWidget>
 
-class QMdiSubWindow;
 class TGenMDIForm;
 
 // Base of every child window of the main window. It owns the window number,
@@ -24,8 +24,12 @@ public:
 
     // Called by the main window when this window becomes the active one.
     void activated();
+    // Closes the window with its frame, as the frame's close button does.
+    bool closeWindow();
 
 protected:
+    // Asked first when the window is to close; false keeps it open (unsaved changes).
+    virtual bool canClose() { return true; }
     // Families of dependent windows closed together with this one.
     virtual QStringList dependentFamilies() const { return {}; }
     // Reads and empties the reply slots this window expects.
@@ -36,8 +40,21 @@ protected:
 
 private:
     friend class TGenMDIForm;
+    friend class ChildFrame;
     TGenMDIForm *m_main;
     int m_number = 0;
     int m_icon = 0;
     bool m_placementApplied = false;
+    bool m_frameClosing = false;
+};
+
+// The frame of a child window in the work area; it lets the window know that
+// the close comes from the frame.
+class ChildFrame : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 };

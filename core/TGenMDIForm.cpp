@@ -164,7 +164,9 @@ TGenMDIForm::TGenMDIForm(QWidget *parent) : QMainWindow(parent) {
 }
 
 TGenMDIForm::~TGenMDIForm() {
-    // Child windows go first, while the framework they release into still exists.
+    // Child windows go first, while the framework they release into still
+    // exists, and without being activated one after another on the way.
+    disconnect(m_mdi, nullptr, this, nullptr);
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         delete sub;
     if (g_main == this)
@@ -290,6 +292,7 @@ void TGenMDIForm::buildWindowBar() {
     m_windowBarBody = new QWidget(m_windowBar);
     m_windowBarBody->setObjectName(QStringLiteral("WindowBarBody"));
     m_windowBarBody->setMinimumHeight(30);
+    m_windowBarBody->installEventFilter(this);
     m_windowBarBody->setAttribute(Qt::WA_StyledBackground);
     m_windowBar->setStyleSheet(QStringLiteral(
         "QDockWidget#WindowBar { font-weight: bold; color: #34558b; }"
@@ -351,13 +354,20 @@ void TGenMDIForm::layoutSideButtons() {
 
 void TGenMDIForm::clearHighlights() {
     for (TopMenuItem *item : m_sections)
-        item->setHighlighted(item->isSelected() && item->underMouse());
-    for (TopMenuItem *item : m_sections)
         if (!item->isSelected())
             item->setHighlighted(false);
 }
 
+// The bar takes as many rows as its buttons need at its present width.
+void TGenMDIForm::fitWindowBar() {
+    const int h = qMax(30, m_windowBarBody->layout()->heightForWidth(m_windowBarBody->width()));
+    if (m_windowBarBody->minimumHeight() != h)
+        m_windowBarBody->setMinimumHeight(h);
+}
+
 bool TGenMDIForm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_windowBarBody && event->type() == QEvent::Resize)
+        fitWindowBar();
     if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) &&
         (watched == m_menu || watched == m_mdi->viewport() ||
          watched->objectName() == QLatin1String("TopMenuPanel")))
@@ -404,16 +414,28 @@ void TGenMDIForm::registerChild(TChildForm *f, int number, const QString &name, 
     f->m_icon = icon;
     f->setObjectName(name);
     m_windows.insert(number, f);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(f);
+    auto *sub = new ChildFrame;
+    sub->setWidget(f);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdi->addSubWindow(sub);
     sub->setWindowIcon(barIcon(icon));
     sub->setObjectName(QStringLiteral("sub") + name);
     AddWindowButton(number, icon, f->windowTitle());
     // The button follows the caption when a window changes it.
     connect(f, &QWidget::windowTitleChanged, this, [this, number](const QString &t) {
-        if (auto *b = m_windowBarBody->findChild<QToolButton *>(QStringLiteral("btn%1").arg(number)))
+        if (QAbstractButton *b = m_windowButtons->button(number))
             b->setText(t);
     });
+}
+
+void TGenMDIForm::discardChild(TChildForm *child) {
+    releaseChild(child);
+    if (QMdiSubWindow *sub = child->subWindow()) {
+        sub->hide();
+        sub->deleteLater();
+    } else {
+        child->deleteLater();
+    }
 }
 
 void TGenMDIForm::showChild(TChildForm *child) {
@@ -426,8 +448,7 @@ void TGenMDIForm::showChild(TChildForm *child) {
         sub->adjustSize();
         // Never saved: the top left corner of the work area with the designed size.
         sub->move(p.left, p.top);
-        if (p.height > 0 && p.width > 0)
-            sub->resize(p.width, p.height);
+        sub->resize(p.width > 0 ? p.width : sub->width(), p.height > 0 ? p.height : sub->height());
     }
     sub->show();
     m_mdi->setActiveSubWindow(sub);
@@ -486,6 +507,7 @@ void TGenMDIForm::AddWindowButton(int number, int icon, const QString &caption) 
     m_buttonHolders.insert(number, holder);
     holder->show();
     b->setChecked(true);
+    fitWindowBar();
 }
 
 void TGenMDIForm::pressWindowButton(int number) {
@@ -501,7 +523,9 @@ void TGenMDIForm::ReleaseWindow(int number) {
         if (QAbstractButton *b = m_windowButtons->button(number))
             m_windowButtons->removeButton(b);
         holder->hide();
+        holder->setParent(nullptr);
         holder->deleteLater();
+        fitWindowBar();
     }
     m_replies[number] = QStringList(kReplySlots + 1);
 }

@@ -56,6 +56,23 @@ public:
         registerChild(f, n, name, icon);
         return f;
     }
+    // Creates, loads and shows a child window; a load that fails takes the
+    // half-made window away again before the error goes on.
+    template <class T, class Load, class... Args>
+    T *openChild(const QString &name, int icon, Load &&load, Args &&...args) {
+        T *f = createChild<T>(name, icon, std::forward<Args>(args)...);
+        if (!f)
+            return nullptr;
+        try {
+            load(f);
+        } catch (...) {
+            discardChild(f);
+            throw;
+        }
+        showChild(f);
+        return f;
+    }
+    void discardChild(TChildForm *child);
     void showChild(TChildForm *child);
     TChildForm *findChildWindow(const QString &name) const;
     // Brings an open window with this fixed name to the front; false when none is open.
@@ -124,6 +141,7 @@ private:
     void buildTopMenu();
     void buildSideMenu();
     void buildWindowBar();
+    void fitWindowBar();
     void clearHighlights();
     void layoutSideButtons();
     void registerChild(TChildForm *f, int number, const QString &name, int icon);

@@ -134,9 +134,11 @@ void TLoginForm::ShowLogin() {
     exec();
 }
 
-void TLoginForm::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    Login->setFocus();
+bool TLoginForm::event(QEvent *e) {
+    // Each time the window becomes active (also after the About box) the login box has the focus.
+    if (e->type() == QEvent::WindowActivate)
+        Login->setFocus();
+    return QDialog::event(e);
 }
 
 bool TLoginForm::eventFilter(QObject *watched, QEvent *event) {

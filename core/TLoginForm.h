@@ -32,7 +32,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     void LoginChange(const QString &text);

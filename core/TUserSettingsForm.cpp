@@ -82,9 +82,9 @@ void TUserSettingsForm::showEvent(QShowEvent *e) {
         m_shown = true;
         const WindowPlacement p = LoadWindowPlacement(QStringLiteral("TUserSettingsForm"));
         move(p.left, p.top);
-        if (p.width > 0 && p.height > 0)
-            resize(qMax(p.width, width()), qMax(p.height, height()));
-        // It cannot be made lower than it opens.
+        // It cannot be made lower than its design.
+        const int designed = height();
+        resize(p.width > 0 ? p.width : width(), p.height > 0 ? qMax(p.height, designed) : designed);
         setMinimumHeight(height());
     }
     QDialog::showEvent(e);

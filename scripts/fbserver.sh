@@ -9,7 +9,8 @@ cmd=${1:?start|stop}
 dir=${2:?directory}
 port=${3:-3050}
 password=${ORVELIN_DB_PASSWORD:-brolvecit}
-fb=/usr/lib/x86_64-linux-gnu/firebird/3.0
+# The engine's folder (plugins, messages) wherever the architecture puts it.
+fb=$(dirname "$(dpkg -L firebird3.0-server-core | grep '/plugins$' | head -n 1)")
 isql=$(command -v isql-fb || command -v isql)
 
 port_busy() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -49,10 +50,10 @@ CONF
   exit 1
   ;;
 stop)
-  if [ -f "$dir/server.pid" ]; then
+  if [ -f "$dir/server.pid" ] && grep -q firebird "/proc/$(cat "$dir/server.pid")/comm" 2>/dev/null; then
     kill "$(cat "$dir/server.pid")" 2>/dev/null || true
-    rm -f "$dir/server.pid"
   fi
+  rm -f "$dir/server.pid"
   ;;
 *)
   echo "usage: $0 start|stop DIR [PORT]" >&2

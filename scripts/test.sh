@@ -6,10 +6,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 
 server="$root/build/fbserver"
+# A server left behind by an interrupted run goes first.
+"$root/scripts/fbserver.sh" stop "$server"
 rm -rf "$server"
 mkdir -p "$server"
-port=$("$root/scripts/fbserver.sh" start "$server" 3050)
 trap '"$root/scripts/fbserver.sh" stop "$server"' EXIT
+port=$("$root/scripts/fbserver.sh" start "$server" 3050)
 
 "$root/scripts/create-db.sh" --force "127.0.0.1/$port:$server/test.fdb" >/dev/null
 export ORVELIN_TEST_SERVER_HOST=127.0.0.1

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolButton>
@@ -23,8 +24,10 @@ public:
     }
     QStringList families;
     QStringList received;
+    bool mayClose = true;
 
 protected:
+    bool canClose() override { return mayClose; }
     QStringList dependentFamilies() const override { return families; }
     void ReadReplies() override {
         for (int slot : {1, 2}) {
@@ -93,6 +96,73 @@ private slots:
         TProbeForm *d = open("D");
         QCOMPARE(d->windowNumber(), 2);
         QVERIFY(w->findChild<QToolButton *>("btn2"));
+    }
+
+    // A picker writes its answer and closes itself: its frame goes too.
+    void windowClosesItself() {
+        TProbeForm *caller = open("Caller");
+        QPointer<TProbeForm> picker = open("Picker");
+        QPointer<QMdiSubWindow> frame = picker->subWindow();
+        w->setReply(caller->windowNumber(), 1, "Выбрано");
+        QVERIFY(picker->close());
+        QCOMPARE(w->FindFreeWindowNumber(), 2);
+        QVERIFY(!w->findChild<QToolButton *>("btn2") || !w->findChild<QToolButton *>("btn2")->isVisibleTo(w.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(frame.isNull());
+        QVERIFY(picker.isNull());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        w->mdiArea()->setActiveSubWindow(caller->subWindow());
+        QCOMPARE(caller->received, QStringList({"Выбрано"}));
+    }
+
+    // A window that refuses to close keeps its number, name and button.
+    void refusedCloseKeepsEverything() {
+        TProbeForm *a = open("Editor");
+        a->mayClose = false;
+        w->setReply(a->windowNumber(), 3, "ждёт");
+        QVERIFY(!a->subWindow()->close());
+        QVERIFY(!a->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w->findChildWindow("Editor"), a);
+        QVERIFY(w->findChild<QToolButton *>("btn1"));
+        QCOMPARE(w->reply(1, 3), QStringLiteral("ждёт"));
+        QCOMPARE(open("Next")->windowNumber(), 2);
+        a->mayClose = true;
+        QVERIFY(a->closeWindow());
+        QCOMPARE(w->FindFreeWindowNumber(), 1);
+    }
+
+    // A window whose loading fails leaves nothing behind.
+    void failedLoadLeavesNoWindow() {
+        bool thrown = false;
+        try {
+            w->openChild<TProbeForm>("Broken", 5, [](TProbeForm *) { Db::select("select broken from nowhere"); });
+        } catch (const DbError &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w->findChildWindow("Broken"));
+        QCOMPARE(w->FindFreeWindowNumber(), 1);
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 0);
+        auto *ok = w->openChild<TProbeForm>("Fine", 5, [](TProbeForm *f) { f->setWindowTitle("Загружено"); });
+        QVERIFY(ok && ok->isVisible());
+        QCOMPARE(w->findChild<QToolButton *>("btn1")->text(), QStringLiteral("Загружено"));
+    }
+
+    // The window bar wraps onto more rows instead of cutting buttons off.
+    void windowBarWraps() {
+        auto *body = w->findChild<QWidget *>("WindowBarBody");
+        QCoreApplication::processEvents();
+        const int oneRow = body->height();
+        for (int i = 0; i < 30; ++i)
+            open(QStringLiteral("Окно с длинным заголовком %1").arg(i))->setWindowTitle(
+                QStringLiteral("Окно с длинным заголовком %1").arg(i));
+        QCoreApplication::processEvents();
+        QVERIFY2(body->height() > 2 * oneRow, qPrintable(QString::number(body->height())));
+        const QRect area = body->rect();
+        for (QToolButton *b : body->findChildren<QToolButton *>())
+            QVERIFY(area.contains(QRect(b->mapTo(body, QPoint(0, 0)), b->size())));
     }
 
     void familyNamesReused() {
