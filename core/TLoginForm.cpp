@@ -22,20 +22,11 @@
 
 TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TLoginForm"));
-    setWindowTitle(QStringLiteral("Вход в систему"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("TLoginForm { background: white; border: 1px solid #34558b; }"));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    m_caption = new CaptionBar(QStringLiteral("Вход в систему"), this);
-    outer->addWidget(m_caption);
-
+    QVBoxLayout *frame = makeBorderless(this, QStringLiteral("Вход в систему"), &m_caption);
+    frame->setContentsMargins(16, 16, 16, 16);
     auto *body = new QHBoxLayout;
-    body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(16);
-    outer->addLayout(body);
+    frame->addLayout(body);
 
     Logo = new ClickableLabel(this);
     Logo->setObjectName(QStringLiteral("Logo"));

@@ -13,17 +13,7 @@
 
 TUserSettingsForm::TUserSettingsForm(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TUserSettingsForm"));
-    setWindowTitle(QStringLiteral("Настройки интерфейса"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setStyleSheet(QStringLiteral("TUserSettingsForm { background: white; border: 1px solid #34558b; }"));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(1, 1, 1, 1);
-    outer->setSpacing(0);
-    outer->addWidget(new CaptionBar(QStringLiteral("Настройки интерфейса"), this));
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(14, 12, 14, 12);
-    outer->addLayout(body);
+    QVBoxLayout *body = makeBorderless(this, QStringLiteral("Настройки интерфейса"));
 
     auto *basic = new QGroupBox(QStringLiteral("Основные параметры"), this);
     auto *basicLayout = new QVBoxLayout(basic);

@@ -1,7 +1,9 @@
 #include "Widgets.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,6 +84,24 @@ void CaptionBar::mousePressEvent(QMouseEvent *e) {
 void CaptionBar::mouseMoveEvent(QMouseEvent *e) {
     if (e->buttons() & Qt::LeftButton)
         window()->move(e->globalPosition().toPoint() - m_dragOffset);
+}
+
+QVBoxLayout *makeBorderless(QDialog *dialog, const QString &title, CaptionBar **bar) {
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog->setStyleSheet(QStringLiteral("%1 { background: white; border: 1px solid #34558b; }")
+                              .arg(QString::fromLatin1(dialog->metaObject()->className())));
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    auto *caption = new CaptionBar(title, dialog);
+    outer->addWidget(caption);
+    if (bar)
+        *bar = caption;
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(14, 12, 14, 12);
+    outer->addLayout(body);
+    return body;
 }
 
 FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing) {

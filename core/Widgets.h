@@ -54,6 +54,12 @@ private:
     QPoint m_dragOffset;
 };
 
+class QDialog;
+class QVBoxLayout;
+// Turns a dialog into a white borderless one with its own caption bar and
+// gives back the layout under that bar.
+QVBoxLayout *makeBorderless(QDialog *dialog, const QString &title, CaptionBar **bar = nullptr);
+
 // Lays its items out left to right and wraps to new rows as needed.
 class FlowLayout : public QLayout {
 public:
