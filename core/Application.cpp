@@ -9,7 +9,9 @@
 #include <QWidget>
 
 // Resources of a static library are registered by hand.
-static void initIcons() { Q_INIT_RESOURCE(icons); }
+static void initIcons() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace {
 constexpr int kToolTipMs = 20000;

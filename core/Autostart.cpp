@@ -29,11 +29,13 @@ void Autostart::set(bool on) {
     // Desktop entry quoting: backslash, quote, backtick and dollar are escaped.
     for (const char c : {'\\', '"', '`', '$'})
         program.replace(QLatin1Char(c), QStringLiteral("\\") + QLatin1Char(c));
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" /autorun\n"
-                                        "Path=%3\nX-GNOME-Autostart-enabled=true\n")
-                             .arg(QCoreApplication::applicationName(), program,
-                                  QCoreApplication::applicationDirPath());
+    const QString text =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\" /autorun\n"
+                       "Path=%3\nX-GNOME-Autostart-enabled=true\n")
+            .arg(QCoreApplication::applicationName(), program, QCoreApplication::applicationDirPath());
     f.write(text.toUtf8());
 }
 
-bool Autostart::isSet() { return QFile::exists(entryPath()); }
+bool Autostart::isSet() {
+    return QFile::exists(entryPath());
+}

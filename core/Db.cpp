@@ -53,7 +53,9 @@ QString Row::str(const QString &column) const {
     return v.toString();
 }
 
-int Rows::columnIndex(const QString &column) const { return m_columns.value(column.toUpper(), -1); }
+int Rows::columnIndex(const QString &column) const {
+    return m_columns.value(column.toUpper(), -1);
+}
 
 Rows Db::select(const QString &sql, const QVariantList &params) {
     QSqlQuery q = run(sql, params);
@@ -99,12 +101,22 @@ int Db::insertReturningId(const QString &sql, const QVariantList &params) {
     return id;
 }
 
-qint64 Db::statementCount() { return g_statements; }
-void Db::resetStatementCount() { g_statements = 0; }
+qint64 Db::statementCount() {
+    return g_statements;
+}
+void Db::resetStatementCount() {
+    g_statements = 0;
+}
 
-QVariant Db::nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
-QVariant Db::nullText() { return QVariant(QMetaType(QMetaType::QString)); }
-QVariant Db::nullTimestamp() { return QVariant(QMetaType(QMetaType::QDateTime)); }
+QVariant Db::nullInt() {
+    return QVariant(QMetaType(QMetaType::Int));
+}
+QVariant Db::nullText() {
+    return QVariant(QMetaType(QMetaType::QString));
+}
+QVariant Db::nullTimestamp() {
+    return QVariant(QMetaType(QMetaType::QDateTime));
+}
 
 QString Db::idList(const QList<int> &ids, const QString &column) {
     QStringList parts;
@@ -113,7 +125,9 @@ QString Db::idList(const QList<int> &ids, const QString &column) {
     return parts.join(QLatin1String(" or "));
 }
 
-QSqlDatabase Db::connection() { return TDM::connection(); }
+QSqlDatabase Db::connection() {
+    return TDM::connection();
+}
 
 Transaction::Transaction() {
     if (g_transactionDepth++ == 0) {

@@ -7,12 +7,15 @@
 #include <QFileInfo>
 #include <QUrl>
 
-QString Help::folder() { return AppFiles::path(QStringLiteral("Help-html")); }
+QString Help::folder() {
+    return AppFiles::path(QStringLiteral("Help-html"));
+}
 
 QString Help::pageFor(const QString &className) {
     const QDir dir(folder());
     // Only a plain class name can name a page, never a path.
-    if (!className.isEmpty() && !className.contains(QLatin1Char('/')) && !className.contains(QLatin1Char('\\'))) {
+    if (!className.isEmpty() && !className.contains(QLatin1Char('/')) &&
+        !className.contains(QLatin1Char('\\'))) {
         const QString page = dir.filePath(className + QStringLiteral(".htm"));
         if (QFileInfo::exists(page))
             return page;
@@ -20,6 +23,10 @@ QString Help::pageFor(const QString &className) {
     return dir.filePath(QStringLiteral("start.htm"));
 }
 
-void Help::openStart() { Desktop::open(QUrl::fromLocalFile(pageFor(QString()))); }
+void Help::openStart() {
+    Desktop::open(QUrl::fromLocalFile(pageFor(QString())));
+}
 
-void Help::openContext(const QString &className) { Desktop::open(QUrl::fromLocalFile(pageFor(className))); }
+void Help::openContext(const QString &className) {
+    Desktop::open(QUrl::fromLocalFile(pageFor(className)));
+}

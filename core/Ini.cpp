@@ -9,7 +9,6 @@
 namespace {
 QString g_appDir;
 
-
 QStringList readLines(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -68,9 +67,13 @@ QString AppFiles::appDir() {
     return QCoreApplication::applicationDirPath();
 }
 
-void AppFiles::setAppDir(const QString &dir) { g_appDir = dir; }
+void AppFiles::setAppDir(const QString &dir) {
+    g_appDir = dir;
+}
 
-QString AppFiles::path(const QString &fileName) { return QDir(appDir()).filePath(fileName); }
+QString AppFiles::path(const QString &fileName) {
+    return QDir(appDir()).filePath(fileName);
+}
 
 IniFile::IniFile(const QString &fileName) : m_path(AppFiles::path(fileName)) {}
 

@@ -7,12 +7,16 @@ namespace {
 Msg::Recorder *g_recorder = nullptr;
 }
 
-Msg::Recorder::Recorder() { g_recorder = this; }
+Msg::Recorder::Recorder() {
+    g_recorder = this;
+}
 Msg::Recorder::~Recorder() {
     if (g_recorder == this)
         g_recorder = nullptr;
 }
-Msg::Recorder *Msg::recorder() { return g_recorder; }
+Msg::Recorder *Msg::recorder() {
+    return g_recorder;
+}
 
 Msg::Button Msg::show(QMessageBox::Icon icon, const QString &title, const QString &text, Buttons buttons,
                       Button defaultButton) {
@@ -33,9 +37,15 @@ Msg::Button Msg::show(QMessageBox::Icon icon, const QString &title, const QStrin
     return static_cast<Button>(box.exec());
 }
 
-void Msg::error(const QString &text, const QString &title) { show(QMessageBox::Critical, title, text); }
-void Msg::warning(const QString &text, const QString &title) { show(QMessageBox::Warning, title, text); }
-void Msg::info(const QString &text, const QString &title) { show(QMessageBox::Information, title, text); }
+void Msg::error(const QString &text, const QString &title) {
+    show(QMessageBox::Critical, title, text);
+}
+void Msg::warning(const QString &text, const QString &title) {
+    show(QMessageBox::Warning, title, text);
+}
+void Msg::info(const QString &text, const QString &title) {
+    show(QMessageBox::Information, title, text);
+}
 
 bool Msg::confirmDelete(const QString &text) {
     return show(QMessageBox::Question, QStringLiteral("Подтверждение удаления"), text,

@@ -27,8 +27,8 @@ bool Session::flag(const std::vector<bool> &v, const QString &k) const {
     return slot < v.size() && v[slot];
 }
 
-void Session::setUser(int userId, const QString &name, int statusId, int departmentId, const QString &parentId,
-                      int level) {
+void Session::setUser(int userId, const QString &name, int statusId, int departmentId,
+                      const QString &parentId, int level) {
     UserId = userId;
     UserName = name;
     StatusId = QString::number(statusId);

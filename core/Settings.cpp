@@ -38,8 +38,9 @@ DbConfig DbConfig::load() {
 }
 
 QString vendorServer() {
-    QString s = IniFile(QStringLiteral("config.ini"))
-                    .readString(kCommon, QStringLiteral("VendorServer"), QStringLiteral("http://orvelin.example"));
+    QString s =
+        IniFile(QStringLiteral("config.ini"))
+            .readString(kCommon, QStringLiteral("VendorServer"), QStringLiteral("http://orvelin.example"));
     while (s.endsWith(QLatin1Char('/')))
         s.chop(1);
     return s;

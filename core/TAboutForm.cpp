@@ -129,7 +129,9 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent) {
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TAboutForm::openSite() { Desktop::open(QUrl(vendorServer() + QLatin1Char('/'))); }
+void TAboutForm::openSite() {
+    Desktop::open(QUrl(vendorServer() + QLatin1Char('/')));
+}
 
 void TAboutForm::showAbout(QWidget *parent) {
     auto *box = new TAboutForm(parent);

@@ -12,9 +12,13 @@ TChildForm::~TChildForm() {
         m_main->releaseChild(this);
 }
 
-QMdiSubWindow *TChildForm::subWindow() const { return qobject_cast<QMdiSubWindow *>(parentWidget()); }
+QMdiSubWindow *TChildForm::subWindow() const {
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
 
-QString TChildForm::className() const { return QString::fromLatin1(metaObject()->className()); }
+QString TChildForm::className() const {
+    return QString::fromLatin1(metaObject()->className());
+}
 
 void TChildForm::activated() {
     if (m_main)
@@ -22,7 +26,9 @@ void TChildForm::activated() {
     ReadReplies();
 }
 
-QString TChildForm::takeReply(int slot) { return m_main ? m_main->takeReply(m_number, slot) : QString(); }
+QString TChildForm::takeReply(int slot) {
+    return m_main ? m_main->takeReply(m_number, slot) : QString();
+}
 
 bool TChildForm::closeWindow() {
     if (QMdiSubWindow *sub = subWindow())

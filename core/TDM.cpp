@@ -44,11 +44,17 @@ TDM::~TDM() {
         g_dm = nullptr;
 }
 
-TDM *TDM::instance() { return g_dm; }
+TDM *TDM::instance() {
+    return g_dm;
+}
 
-QSqlDatabase TDM::connection() { return QSqlDatabase::database(kConnection, false); }
+QSqlDatabase TDM::connection() {
+    return QSqlDatabase::database(kConnection, false);
+}
 
-bool TDM::isOpen() const { return connection().isOpen(); }
+bool TDM::isOpen() const {
+    return connection().isOpen();
+}
 
 void TDM::close() {
     QSqlDatabase db = connection();

@@ -28,16 +28,19 @@
 namespace {
 TGenMDIForm *g_main = nullptr;
 
-const char *const kSectionTitles[] = {"Элементы управления", "Документооборот", "Процессы",
-                                      "Отчеты",              "Управление",      "Справка"};
+const char *const kSectionTitles[] = {"Элементы управления", "Документооборот", "Процессы", "Отчеты",
+                                      "Управление",          "Справка"};
 
-QIcon barIcon(int icon) { return QIcon(QStringLiteral(":/icons/win%1.png").arg(icon, 2, 10, QLatin1Char('0'))); }
+QIcon barIcon(int icon) {
+    return QIcon(QStringLiteral(":/icons/win%1.png").arg(icon, 2, 10, QLatin1Char('0')));
+}
 } // namespace
 
 // One heading of the top menu: icon, caption, hover highlight, underline.
 class TopMenuItem : public QWidget {
 public:
-    TopMenuItem(int section, TGenMDIForm *main, QWidget *parent) : QWidget(parent), m_section(section), m_main(main) {
+    TopMenuItem(int section, TGenMDIForm *main, QWidget *parent)
+        : QWidget(parent), m_section(section), m_main(main) {
         setObjectName(QStringLiteral("Section%1").arg(section));
         setAttribute(Qt::WA_StyledBackground);
         setCursor(Qt::PointingHandCursor);
@@ -63,10 +66,12 @@ public:
     }
     void setSelected(bool on) {
         m_selected = on;
-        m_icon->setPixmap(QPixmap(QStringLiteral(":/icons/section%1%2.png").arg(m_section).arg(on ? "_sel" : ""))
-                              .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_icon->setPixmap(
+            QPixmap(QStringLiteral(":/icons/section%1%2.png").arg(m_section).arg(on ? "_sel" : ""))
+                .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_underline->setVisible(on);
-        m_text->setStyleSheet(on ? QStringLiteral("color: #1d4f91; font-weight: bold;") : QStringLiteral("color: black;"));
+        m_text->setStyleSheet(on ? QStringLiteral("color: #1d4f91; font-weight: bold;")
+                                 : QStringLiteral("color: black;"));
     }
     void setHighlighted(bool on) {
         m_highlighted = on;
@@ -173,13 +178,16 @@ TGenMDIForm::~TGenMDIForm() {
         g_main = nullptr;
 }
 
-TGenMDIForm *TGenMDIForm::instance() { return g_main; }
+TGenMDIForm *TGenMDIForm::instance() {
+    return g_main;
+}
 
 void TGenMDIForm::buildTopMenu() {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("TopMenuPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(QStringLiteral("#TopMenuPanel { background: white; border-bottom: 1px solid #c9d3e0; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#TopMenuPanel { background: white; border-bottom: 1px solid #c9d3e0; }"));
     panel->setFixedHeight(65);
     panel->installEventFilter(this);
     auto *h = new QHBoxLayout(panel);
@@ -195,7 +203,8 @@ void TGenMDIForm::buildTopMenu() {
     rImg->setObjectName(QStringLiteral("R_IMG"));
     rImg->setToolTip(QStringLiteral("О системе"));
     rImg->setCursor(Qt::PointingHandCursor);
-    rImg->setPixmap(QPixmap(QStringLiteral(":/icons/app.png")).scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    rImg->setPixmap(QPixmap(QStringLiteral(":/icons/app.png"))
+                        .scaled(44, 44, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     connect(rImg, &ClickableLabel::pressed, this, [this] { TAboutForm::showAbout(this); });
     h->addWidget(rImg);
 }
@@ -249,8 +258,7 @@ void TGenMDIForm::buildSideMenu() {
     m_menu->installEventFilter(this);
     m_menu->setStyleSheet(QStringLiteral(
         "#MENU { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #f4f7fb, stop:1 #e6ecf4);"
-        " border-right: 1px solid #c9d3e0; }"
-));
+        " border-right: 1px solid #c9d3e0; }"));
     auto *v = new QVBoxLayout(m_menu);
     v->setContentsMargins(0, 0, 0, 8);
     m_buttonPanel = new QWidget(m_menu);
@@ -259,7 +267,8 @@ void TGenMDIForm::buildSideMenu() {
     v->addWidget(m_buttonPanel, 1);
 
     for (const Def &d : defs) {
-        SideButton b{d.section, QString::fromLatin1(d.name), QString::fromUtf8(d.caption), QString::fromLatin1(d.right)};
+        SideButton b{d.section, QString::fromLatin1(d.name), QString::fromUtf8(d.caption),
+                     QString::fromLatin1(d.right)};
         b.button = new SideMenuButton(m_buttonPanel);
         b.button->setObjectName(b.name);
         b.button->setText(b.caption);
@@ -294,12 +303,14 @@ void TGenMDIForm::buildWindowBar() {
     m_windowBarBody->setMinimumHeight(30);
     m_windowBarBody->installEventFilter(this);
     m_windowBarBody->setAttribute(Qt::WA_StyledBackground);
-    m_windowBar->setStyleSheet(QStringLiteral(
-        "QDockWidget#WindowBar { font-weight: bold; color: #34558b; }"
-        "QDockWidget#WindowBar::title { background: #e6ecf4; padding: 3px 8px; border-top: 1px solid #c9d3e0; }"
-        "#WindowBarBody { background: #f7f9fc; }"
-        "#WindowBarBody QToolButton { font-weight: normal; color: #1f2d3d; padding: 2px 6px; }"
-        "#WindowBarBody QToolButton:checked { background: #d6e4f7; border: 1px solid #9dbde6; border-radius: 4px; }"));
+    m_windowBar->setStyleSheet(
+        QStringLiteral("QDockWidget#WindowBar { font-weight: bold; color: #34558b; }"
+                       "QDockWidget#WindowBar::title { background: #e6ecf4; padding: 3px 8px; border-top: "
+                       "1px solid #c9d3e0; }"
+                       "#WindowBarBody { background: #f7f9fc; }"
+                       "#WindowBarBody QToolButton { font-weight: normal; color: #1f2d3d; padding: 2px 6px; }"
+                       "#WindowBarBody QToolButton:checked { background: #d6e4f7; border: 1px solid #9dbde6; "
+                       "border-radius: 4px; }"));
     new FlowLayout(m_windowBarBody, 2);
     m_windowBar->setWidget(m_windowBarBody);
     addDockWidget(Qt::BottomDockWidgetArea, m_windowBar);
@@ -479,7 +490,9 @@ TChildForm *TGenMDIForm::activeChild() const {
     return sub ? qobject_cast<TChildForm *>(sub->widget()) : nullptr;
 }
 
-QList<TChildForm *> TGenMDIForm::childWindows() const { return m_windows.values(); }
+QList<TChildForm *> TGenMDIForm::childWindows() const {
+    return m_windows.values();
+}
 
 void TGenMDIForm::AddWindowButton(int number, int icon, const QString &caption) {
     auto *holder = new QWidget(m_windowBarBody);
@@ -658,16 +671,22 @@ void TGenMDIForm::UserSettingsBtnClick() {
     readSettings();
 }
 
-void TGenMDIForm::UserGuideBtnClick() { Help::openStart(); }
+void TGenMDIForm::UserGuideBtnClick() {
+    Help::openStart();
+}
 
 void TGenMDIForm::CheckUpdateBtnClick() {
     QApplication::processEvents();
     m_update->start();
 }
 
-void TGenMDIForm::OnWebBtnClick() { Desktop::open(QUrl(vendorServer() + QLatin1Char('/'))); }
+void TGenMDIForm::OnWebBtnClick() {
+    Desktop::open(QUrl(vendorServer() + QLatin1Char('/')));
+}
 
-void TGenMDIForm::PresentationBtnClick() { Desktop::open(QUrl(vendorServer() + QStringLiteral("/download/orvelin.swf"))); }
+void TGenMDIForm::PresentationBtnClick() {
+    Desktop::open(QUrl(vendorServer() + QStringLiteral("/download/orvelin.swf")));
+}
 
 void TGenMDIForm::F1KeyBtnExecute() {
     TChildForm *f = activeChild();
@@ -675,10 +694,9 @@ void TGenMDIForm::F1KeyBtnExecute() {
 }
 
 void TGenMDIForm::closeEvent(QCloseEvent *e) {
-    if (m_exitConfirm &&
-        Msg::show(QMessageBox::Question, QStringLiteral("Выход из системы"),
-                  QStringLiteral("Вы действительно хотите завершить работу с системой?"),
-                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (m_exitConfirm && Msg::show(QMessageBox::Question, QStringLiteral("Выход из системы"),
+                                   QStringLiteral("Вы действительно хотите завершить работу с системой?"),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         e->ignore();
         return;
     }

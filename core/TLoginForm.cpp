@@ -135,8 +135,9 @@ bool TLoginForm::event(QEvent *e) {
 bool TLoginForm::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
-        const bool ctrlBackspace = (ke->key() == Qt::Key_Backspace && (ke->modifiers() & Qt::ControlModifier)) ||
-                                   ke->text() == QString(QChar(127));
+        const bool ctrlBackspace =
+            (ke->key() == Qt::Key_Backspace && (ke->modifiers() & Qt::ControlModifier)) ||
+            ke->text() == QString(QChar(127));
         if (ctrlBackspace) {
             if (watched == Password)
                 Password->clear();
@@ -173,18 +174,21 @@ void TLoginForm::OKBtnClick() {
     }
     // The login goes in as typed, bound as a parameter; the password is
     // checked against the stored salted hash.
-    const Rows rows = Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
-                                                "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
-                                                "where LOGIN=? and USERS.VISIBLE=1 "
-                                                "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
-                                 {login});
+    const Rows rows =
+        Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
+                                  "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
+                                  "where LOGIN=? and USERS.VISIBLE=1 "
+                                  "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
+                   {login});
     for (const Row r : rows) {
         if (!Password::verify(password, r.str(QStringLiteral("PAROLE"))))
             continue;
         Session &s = session();
-        s.setUser(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")), r.toInt(QStringLiteral("STATUS_ID")),
-                  r.toInt(QStringLiteral("DEPARTMENT_ID")),
-                  r.isNull(QStringLiteral("PARENT_ID")) ? QString() : QString::number(r.toInt(QStringLiteral("PARENT_ID"))),
+        s.setUser(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")),
+                  r.toInt(QStringLiteral("STATUS_ID")), r.toInt(QStringLiteral("DEPARTMENT_ID")),
+                  r.isNull(QStringLiteral("PARENT_ID"))
+                      ? QString()
+                      : QString::number(r.toInt(QStringLiteral("PARENT_ID"))),
                   r.toInt(QStringLiteral("N_LEVEL")));
         s.LoadRights();
         s.LoggedIn = true;

@@ -80,9 +80,15 @@ void TUserSettingsForm::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
 }
 
-void TUserSettingsForm::TopMenuByClickClick() { TopMenuByHover->setChecked(!TopMenuByClick->isChecked()); }
-void TUserSettingsForm::TopMenuByHoverClick() { TopMenuByClick->setChecked(!TopMenuByHover->isChecked()); }
-void TUserSettingsForm::StartupClick() { Autostart::set(Startup->isChecked()); }
+void TUserSettingsForm::TopMenuByClickClick() {
+    TopMenuByHover->setChecked(!TopMenuByClick->isChecked());
+}
+void TUserSettingsForm::TopMenuByHoverClick() {
+    TopMenuByClick->setChecked(!TopMenuByHover->isChecked());
+}
+void TUserSettingsForm::StartupClick() {
+    Autostart::set(Startup->isChecked());
+}
 
 void TUserSettingsForm::OKBtnClick() {
     UserSettings s;

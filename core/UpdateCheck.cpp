@@ -28,7 +28,8 @@ QString UpdateCheck::renderedText(const QByteArray &body, const QString &content
 }
 
 UpdateCheck::Outcome UpdateCheck::evaluate(const QString &documentText, QString *newVersion) {
-    QStringList lines = QString(documentText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    QStringList lines =
+        QString(documentText).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (QString &l : lines)
         l = l.trimmed();
     if (lines.isEmpty() || lines.first() != QLatin1String("ORVELIN"))
@@ -56,7 +57,8 @@ void UpdateCheck::completed(QNetworkReply *reply) {
         Msg::show(QMessageBox::Critical, title, QStringLiteral("Не удается выполнить проверку обновления."));
         break;
     case Outcome::Latest:
-        Msg::show(QMessageBox::Information, title, QStringLiteral("Вы используете последнюю версию системы ORVELIN."));
+        Msg::show(QMessageBox::Information, title,
+                  QStringLiteral("Вы используете последнюю версию системы ORVELIN."));
         break;
     case Outcome::NewVersion:
         if (Msg::show(QMessageBox::Information, title,

@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 void ClickableLabel::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
@@ -60,7 +60,8 @@ void SideMenuButton::paintEvent(QPaintEvent *) {
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
 }
 
-CaptionBar::CaptionBar(const QString &title, QWidget *parent) : QWidget(parent), m_title(new QLabel(title, this)) {
+CaptionBar::CaptionBar(const QString &title, QWidget *parent)
+    : QWidget(parent), m_title(new QLabel(title, this)) {
     setObjectName(QStringLiteral("CaptionBar"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#CaptionBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
@@ -73,8 +74,12 @@ CaptionBar::CaptionBar(const QString &title, QWidget *parent) : QWidget(parent),
     l->addStretch();
 }
 
-void CaptionBar::setTitle(const QString &title) { m_title->setText(title); }
-QString CaptionBar::title() const { return m_title->text(); }
+void CaptionBar::setTitle(const QString &title) {
+    m_title->setText(title);
+}
+QString CaptionBar::title() const {
+    return m_title->text();
+}
 
 void CaptionBar::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
@@ -113,7 +118,9 @@ FlowLayout::~FlowLayout() {
         delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem *item) { m_items.append(item); }
+void FlowLayout::addItem(QLayoutItem *item) {
+    m_items.append(item);
+}
 
 QLayoutItem *FlowLayout::takeAt(int index) {
     if (index < 0 || index >= m_items.size())

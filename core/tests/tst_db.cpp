@@ -21,14 +21,16 @@ private slots:
         Env env;
         const int dep = addDepartment(name, rootDepartment(), 1);
         QVERIFY(dep > 0);
-        QCOMPARE(Db::scalar(QStringLiteral("select NAME from DEPARTMENT where ID=?"), {dep}).toString(), name);
+        QCOMPARE(Db::scalar(QStringLiteral("select NAME from DEPARTMENT where ID=?"), {dep}).toString(),
+                 name);
         QCOMPARE(Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=?"), {name}).toInt(), dep);
         QVERIFY(Db::scalar(QStringLiteral("select count(*) from USERS")).isValid());
     }
 
     void nullsReadAsZeroAndEmpty() {
         Env env;
-        const Rows r = Db::select(QStringLiteral("select ID, PARENT_ID, ABBREVIATE from DEPARTMENT where PARENT_ID is null"));
+        const Rows r = Db::select(
+            QStringLiteral("select ID, PARENT_ID, ABBREVIATE from DEPARTMENT where PARENT_ID is null"));
         QCOMPARE(r.size(), 1);
         QVERIFY(r.first().isNull(QStringLiteral("PARENT_ID")));
         QCOMPARE(r.first().toInt(QStringLiteral("PARENT_ID")), 0);
@@ -100,7 +102,9 @@ private slots:
         const QHash<QString, QStringList> expected = {
             {"DEPARTMENT", {"ID", "NAME", "ABBREVIATE", "N_LEVEL", "PARENT_ID", "VISIBLE"}},
             {"POST", {"ID", "NAME", "POSTCOUNT", "DEPARTMENT_ID", "VISIBLE"}},
-            {"USERS", {"ID", "NAME", "LOGIN", "PAROLE", "DEPARTMENT_ID", "POST_ID", "STATUS_ID", "CREATOR_ID", "VISIBLE"}},
+            {"USERS",
+             {"ID", "NAME", "LOGIN", "PAROLE", "DEPARTMENT_ID", "POST_ID", "STATUS_ID", "CREATOR_ID",
+              "VISIBLE"}},
             {"STATUS", {"ID", "TITLE", "VISIBLE"}},
             {"ACCESS", {"ID", "STATUS_ID", "KEYWORD", "TO_READ", "TO_WRITE", "TO_DELETE"}},
             {"RIGHT_GROUP", {"ID", "TITLE", "ACCESS_TYPE"}},
@@ -108,97 +112,162 @@ private slots:
             {"RIGHT_LIST", {"ID", "TITLE", "KEYWORD", "RIGHT_SUBGROUP_ID"}},
             {"DATA_SOURCE", {"ID", "NAME", "VISIBLE"}},
             {"DATA_STRINGS", {"ID", "DATA_SOURCE_ID", "STRING_VALUE", "VISIBLE"}},
-            {"DOCUMENT_CARD", {"ID", "NAME", "VISIBLE", "SHOW_NUMBER", "USE_PREFIX", "PREGEN_PREFIX", "PREFIX_EDIT",
-                               "FILES_EDIT", "PREFIX_FORMAT", "KEEPTIME", "REMARK_TYPE"}},
-            {"DOCUMENT_CARD_OBJECT", {"ID", "DOCUMENT_CARD_ID", "PLACE_ITEM", "OBJECT_TYPE", "OBJECT_CAPTION",
-                                      "OBJECT_STAR", "OBJECT_WIDTH", "OBJECT_DATA_LINK", "TEXT_DEFAULT_VALUE",
-                                      "COMBO_DEFAULT_ID", "ADD_DATA", "SORT_DATA", "ACTUAL"}},
+            {"DOCUMENT_CARD",
+             {"ID", "NAME", "VISIBLE", "SHOW_NUMBER", "USE_PREFIX", "PREGEN_PREFIX", "PREFIX_EDIT",
+              "FILES_EDIT", "PREFIX_FORMAT", "KEEPTIME", "REMARK_TYPE"}},
+            {"DOCUMENT_CARD_OBJECT",
+             {"ID", "DOCUMENT_CARD_ID", "PLACE_ITEM", "OBJECT_TYPE", "OBJECT_CAPTION", "OBJECT_STAR",
+              "OBJECT_WIDTH", "OBJECT_DATA_LINK", "TEXT_DEFAULT_VALUE", "COMBO_DEFAULT_ID", "ADD_DATA",
+              "SORT_DATA", "ACTUAL"}},
             {"DOCUMENT_CARD_COUNTER", {"ID", "DOCUMENT_CARD_ID", "USE_COUNT"}},
             {"DOCUMENT_PREFIX", {"ID", "DOCUMENT_CARD_ID", "DEPARTMENT_ID", "PREFIX_FORMAT", "USE_COUNT"}},
-            {"DOCUMENT", {"ID", "DOCUMENT_CARD_ID", "NAME", "SHOW_NUMBER", "USECARD_NUMBER", "USE_PREFIX",
-                          "PREFIX_FORMAT", "PREFIX_EDIT", "FILES_EDIT", "REMARK_TYPE", "PREFIX_NUMBER",
-                          "REGISTRATOR_ID", "CREATOR_ID", "ACTUAL_BEFORE", "DOCUMENT_VERSION", "STATUS",
-                          "RETURN_TO_IMPROVE", "CREATE_DATETIME", "REGISTER_DATETIME", "ARCHIVE_DATETIME", "DESTROYED"}},
-            {"DOCUMENT_OBJECT", {"ID", "DOCUMENT_ID", "PLACE_ITEM", "OBJECT_TYPE", "OBJECT_CAPTION", "OBJECT_STAR",
-                                 "OBJECT_WIDTH", "SORT_DATA", "ADD_DATA", "TEXT_VALUE", "COMBO_INDEX"}},
-            {"DOCUMENT_ATTACHMENT", {"ID", "DOCUMENT_OBJECT_ID", "ATTACHMENT", "FILENAME", "FILE_VERSION", "ACTUAL"}},
-            {"DOCUMENT_ACTIONS", {"ID", "DOCUMENT_ID", "USER_ID", "MESSAGE_TEXT", "ATTACH_FLAG", "STATE_STEP", "MESSAGE_DATETIME"}},
+            {"DOCUMENT",
+             {"ID",
+              "DOCUMENT_CARD_ID",
+              "NAME",
+              "SHOW_NUMBER",
+              "USECARD_NUMBER",
+              "USE_PREFIX",
+              "PREFIX_FORMAT",
+              "PREFIX_EDIT",
+              "FILES_EDIT",
+              "REMARK_TYPE",
+              "PREFIX_NUMBER",
+              "REGISTRATOR_ID",
+              "CREATOR_ID",
+              "ACTUAL_BEFORE",
+              "DOCUMENT_VERSION",
+              "STATUS",
+              "RETURN_TO_IMPROVE",
+              "CREATE_DATETIME",
+              "REGISTER_DATETIME",
+              "ARCHIVE_DATETIME",
+              "DESTROYED"}},
+            {"DOCUMENT_OBJECT",
+             {"ID", "DOCUMENT_ID", "PLACE_ITEM", "OBJECT_TYPE", "OBJECT_CAPTION", "OBJECT_STAR",
+              "OBJECT_WIDTH", "SORT_DATA", "ADD_DATA", "TEXT_VALUE", "COMBO_INDEX"}},
+            {"DOCUMENT_ATTACHMENT",
+             {"ID", "DOCUMENT_OBJECT_ID", "ATTACHMENT", "FILENAME", "FILE_VERSION", "ACTUAL"}},
+            {"DOCUMENT_ACTIONS",
+             {"ID", "DOCUMENT_ID", "USER_ID", "MESSAGE_TEXT", "ATTACH_FLAG", "STATE_STEP",
+              "MESSAGE_DATETIME"}},
             {"DOCUMENT_ACTIONS_ATTACHMENT", {"ID", "ACTION_ID", "ATTACHMENT", "FILENAME"}},
-            {"DOCUMENT_REMARKS", {"ID", "DOCUMENT_ID", "USER_ID", "MESSAGE_TEXT", "STATE_STEP", "MESSAGE_DATETIME"}},
+            {"DOCUMENT_REMARKS",
+             {"ID", "DOCUMENT_ID", "USER_ID", "MESSAGE_TEXT", "STATE_STEP", "MESSAGE_DATETIME"}},
             {"DOCUMENT_UNREAD", {"ID", "DOCUMENT_ID", "USER_ID", "STATE", "UNREAD"}},
             {"PLAN_LIST", {"ID", "TITLE", "VISIBLE"}},
             {"PLAN_ELEMENT", {"ID", "PLAN_ID", "PLACE_ITEM", "ELEMENT_TYPE", "TITLE", "READY", "ACTUAL"}},
             {"DOCUMENT_PLAN_ROUTE", {"ID", "ELEMENT_ID", "STEP_ITEM", "SECTION_ITEM", "POST_ID", "ACTUAL"}},
             {"DOCUMENT_PLAN_MEMBERS", {"ID", "ELEMENT_ID", "POST_ID", "ACTUAL"}},
             {"DOCUMENT_PLAN_REGISTRATION", {"ID", "ELEMENT_ID", "POST_ID"}},
-            {"MISSION_BLANK", {"ID", "ELEMENT_ID", "TITLE", "DESCRIPTON", "WORKER_POST_ID", "FINISH_NEED_DATETIME",
-                               "CREATOR_ID", "TITLE_EDIT", "DESCRIPTON_STAR", "DESCRIPTON_EDIT", "ATTACHMENT_STAR",
-                               "ATTACHMENT_EDIT", "WORKER_EDIT", "FINISH_STAR", "FINISH_EDIT", "WORKGROUP_STAR",
-                               "WORKGROUP_EDIT"}},
+            {"MISSION_BLANK",
+             {"ID", "ELEMENT_ID", "TITLE", "DESCRIPTON", "WORKER_POST_ID", "FINISH_NEED_DATETIME",
+              "CREATOR_ID", "TITLE_EDIT", "DESCRIPTON_STAR", "DESCRIPTON_EDIT", "ATTACHMENT_STAR",
+              "ATTACHMENT_EDIT", "WORKER_EDIT", "FINISH_STAR", "FINISH_EDIT", "WORKGROUP_STAR",
+              "WORKGROUP_EDIT"}},
             {"MISSION_BLANK_ATTACHMENT", {"ID", "ELEMENT_ID", "ATTACHMENT", "FILENAME", "ACTUAL"}},
             {"MISSION_BLANK_WORKGROUP", {"ID", "ELEMENT_ID", "POST_ID", "ACTUAL"}},
-            {"PROCESS_LIST", {"ID", "TITLE", "CREATOR_ID", "DOCUMENT_ID", "PROCESS_VERSION", "PLAN_ID",
-                              "CREATE_DATETIME", "FINISH_DATETIME"}},
-            {"PROCESS_ELEMENT", {"ID", "PROCESS_ID", "PLACE_ITEM", "ELEMENT_TYPE", "TITLE", "ELEMENT_ID",
-                                 "START_DATETIME", "FINISH_DATETIME"}},
+            {"PROCESS_LIST",
+             {"ID", "TITLE", "CREATOR_ID", "DOCUMENT_ID", "PROCESS_VERSION", "PLAN_ID", "CREATE_DATETIME",
+              "FINISH_DATETIME"}},
+            {"PROCESS_ELEMENT",
+             {"ID", "PROCESS_ID", "PLACE_ITEM", "ELEMENT_TYPE", "TITLE", "ELEMENT_ID", "START_DATETIME",
+              "FINISH_DATETIME"}},
             {"CONSIDER", {"ID", "DOCUMENT_ID", "PROCESS_ID", "STATUS"}},
             {"AGREE", {"ID", "DOCUMENT_ID", "PROCESS_ID", "STATUS"}},
             {"SIGNATURE", {"ID", "DOCUMENT_ID", "PROCESS_ID", "STATUS"}},
             {"EXAMINATION", {"ID", "DOCUMENT_ID", "PROCESS_ID", "STATUS"}},
             {"REGISTRATION", {"ID", "DOCUMENT_ID", "PROCESS_ID", "USER_ID", "STATUS"}},
-            {"DOCUMENT_CONSIDER_ROUTE", {"ID", "CONSIDER_ID", "STEP_ITEM", "SECTION_ITEM", "USER_ID", "VOTE",
-                                         "VOTE_DATETIME", "ACTUAL"}},
-            {"DOCUMENT_AGREE_ROUTE", {"ID", "AGREE_ID", "STEP_ITEM", "SECTION_ITEM", "USER_ID", "VOTE",
-                                      "VOTE_DATETIME", "ACTUAL"}},
-            {"DOCUMENT_SIGNATURE_MEMBERS", {"ID", "SIGNATURE_ID", "USER_ID", "VOTE", "VOTE_DATETIME", "ACTUAL"}},
-            {"DOCUMENT_EXAMINATION_MEMBERS", {"ID", "EXAMINATION_ID", "USER_ID", "VOTE", "VOTE_DATETIME", "ACTUAL"}},
-            {"MISSION", {"ID", "TITLE", "DESCRIPTION", "WORKER_ID", "CREATOR_ID", "FINISH_NEED_DATETIME", "STATUS",
-                         "PROCESS_ID", "DOCUMENT_ID", "UNREAD_C", "UNREAD_W", "CREATE_DATETIME", "ACCEPT_DATETIME",
-                         "DISCARD_DATETIME", "FINISH_DATETIME", "SHELVE_DATETIME"}},
+            {"DOCUMENT_CONSIDER_ROUTE",
+             {"ID", "CONSIDER_ID", "STEP_ITEM", "SECTION_ITEM", "USER_ID", "VOTE", "VOTE_DATETIME",
+              "ACTUAL"}},
+            {"DOCUMENT_AGREE_ROUTE",
+             {"ID", "AGREE_ID", "STEP_ITEM", "SECTION_ITEM", "USER_ID", "VOTE", "VOTE_DATETIME", "ACTUAL"}},
+            {"DOCUMENT_SIGNATURE_MEMBERS",
+             {"ID", "SIGNATURE_ID", "USER_ID", "VOTE", "VOTE_DATETIME", "ACTUAL"}},
+            {"DOCUMENT_EXAMINATION_MEMBERS",
+             {"ID", "EXAMINATION_ID", "USER_ID", "VOTE", "VOTE_DATETIME", "ACTUAL"}},
+            {"MISSION",
+             {"ID", "TITLE", "DESCRIPTION", "WORKER_ID", "CREATOR_ID", "FINISH_NEED_DATETIME", "STATUS",
+              "PROCESS_ID", "DOCUMENT_ID", "UNREAD_C", "UNREAD_W", "CREATE_DATETIME", "ACCEPT_DATETIME",
+              "DISCARD_DATETIME", "FINISH_DATETIME", "SHELVE_DATETIME"}},
             {"MISSION_WORKGROUP", {"ID", "MISSION_ID", "USER_ID", "ACTUAL", "UNREAD"}},
             {"MISSION_ATTACHMENT", {"ID", "MISSION_ID", "ATTACHMENT", "FILENAME", "ACTUAL"}},
-            {"MISSION_ACTIONS", {"ID", "MISSION_ID", "USER_ID", "MESSAGE_TEXT", "ATTACH_FLAG", "MESSAGE_DATETIME"}},
+            {"MISSION_ACTIONS",
+             {"ID", "MISSION_ID", "USER_ID", "MESSAGE_TEXT", "ATTACH_FLAG", "MESSAGE_DATETIME"}},
             {"MISSION_ACTION_ATTACHMENT", {"ID", "ACTION_ID", "ATTACHMENT", "FILENAME"}},
         };
-        const Rows r = Db::select(QStringLiteral("select trim(RDB$RELATION_NAME) as T, trim(RDB$FIELD_NAME) as C "
-                                                 "from RDB$RELATION_FIELDS where RDB$SYSTEM_FLAG=0"));
+        const Rows r =
+            Db::select(QStringLiteral("select trim(RDB$RELATION_NAME) as T, trim(RDB$FIELD_NAME) as C "
+                                      "from RDB$RELATION_FIELDS where RDB$SYSTEM_FLAG=0"));
         QHash<QString, QSet<QString>> actual;
         for (const Row row : r)
             actual[row.str(QStringLiteral("T"))].insert(row.str(QStringLiteral("C")));
         for (auto it = expected.begin(); it != expected.end(); ++it) {
             QVERIFY2(actual.contains(it.key()), qPrintable(QStringLiteral("missing table ") + it.key()));
             for (const QString &c : it.value())
-                QVERIFY2(actual[it.key()].contains(c), qPrintable(QStringLiteral("missing column ") + it.key() + "." + c));
+                QVERIFY2(actual[it.key()].contains(c),
+                         qPrintable(QStringLiteral("missing column ") + it.key() + "." + c));
             // Every table gets its ID from the server.
-            const int triggers = Db::scalar(QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$RELATION_NAME=? "
-                                                           "and RDB$TRIGGER_TYPE=1"),
-                                            {it.key()})
-                                     .toInt();
+            const int triggers =
+                Db::scalar(QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$RELATION_NAME=? "
+                                          "and RDB$TRIGGER_TYPE=1"),
+                           {it.key()})
+                    .toInt();
             QVERIFY2(triggers >= 1, qPrintable(QStringLiteral("no before-insert trigger on ") + it.key()));
         }
         // The password column holds a hash, not the typed password.
-        QVERIFY(Db::scalar(QStringLiteral("select RDB$CHARACTER_LENGTH from RDB$FIELDS f join RDB$RELATION_FIELDS r "
-                                          "on r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME where r.RDB$RELATION_NAME='USERS' "
-                                          "and r.RDB$FIELD_NAME='PAROLE'")).toInt() >= 100);
+        QVERIFY(Db::scalar(
+                    QStringLiteral("select RDB$CHARACTER_LENGTH from RDB$FIELDS f join RDB$RELATION_FIELDS r "
+                                   "on r.RDB$FIELD_SOURCE=f.RDB$FIELD_NAME where r.RDB$RELATION_NAME='USERS' "
+                                   "and r.RDB$FIELD_NAME='PAROLE'"))
+                    .toInt() >= 100);
     }
 
     // The rights catalogue holds every keyword the program checks.
     void catalogueHasEveryKeyword() {
         Env env;
-        const QStringList keywords = {
-            "StructureManager", "PostManager", "StatusManager", "UserManager", "DataSourceManager", "DocCardManager",
-            "PlanManager", "MissionToAll", "MissionToOwnDepartment", "MissionToOwnLevel", "MissionToLowLevel",
-            "MissionToHighLevel", "MissionWorkGroupFromAll", "MissionWorkGroupFromOwnDepartment",
-            "MissionWorkGroupFromOwnLevel", "MissionWorkGroupFromLowLevel", "MissionWorkGroupFromHighLevel",
-            "DocumentToAll", "DocumentToOwnDepartment", "DocumentToOwnLevel", "DocumentToLowLevel",
-            "DocumentToHighLevel", "MissionDiscardByWorker", "MissionFinishByWorker", "MissionShelveByWorker",
-            "ProcessMemberEdit"};
+        const QStringList keywords = {"StructureManager",
+                                      "PostManager",
+                                      "StatusManager",
+                                      "UserManager",
+                                      "DataSourceManager",
+                                      "DocCardManager",
+                                      "PlanManager",
+                                      "MissionToAll",
+                                      "MissionToOwnDepartment",
+                                      "MissionToOwnLevel",
+                                      "MissionToLowLevel",
+                                      "MissionToHighLevel",
+                                      "MissionWorkGroupFromAll",
+                                      "MissionWorkGroupFromOwnDepartment",
+                                      "MissionWorkGroupFromOwnLevel",
+                                      "MissionWorkGroupFromLowLevel",
+                                      "MissionWorkGroupFromHighLevel",
+                                      "DocumentToAll",
+                                      "DocumentToOwnDepartment",
+                                      "DocumentToOwnLevel",
+                                      "DocumentToLowLevel",
+                                      "DocumentToHighLevel",
+                                      "MissionDiscardByWorker",
+                                      "MissionFinishByWorker",
+                                      "MissionShelveByWorker",
+                                      "ProcessMemberEdit"};
         for (const QString &k : keywords)
-            QVERIFY2(Db::scalar(QStringLiteral("select count(*) from RIGHT_LIST where KEYWORD=?"), {k}).toInt() == 1,
-                     qPrintable(k));
-        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from RIGHT_GROUP where ACCESS_TYPE not in (1, 3)")).toInt(), 0);
-        QVERIFY(Db::scalar(QStringLiteral("select count(*) from DATA_STRINGS s join DATA_SOURCE d on d.ID=s.DATA_SOURCE_ID "
-                                          "where d.NAME=?"), {QStringLiteral("Резолюции")}).toInt() > 0);
+            QVERIFY2(
+                Db::scalar(QStringLiteral("select count(*) from RIGHT_LIST where KEYWORD=?"), {k}).toInt() ==
+                    1,
+                qPrintable(k));
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select count(*) from RIGHT_GROUP where ACCESS_TYPE not in (1, 3)"))
+                .toInt(),
+            0);
+        QVERIFY(
+            Db::scalar(QStringLiteral(
+                           "select count(*) from DATA_STRINGS s join DATA_SOURCE d on d.ID=s.DATA_SOURCE_ID "
+                           "where d.NAME=?"),
+                       {QStringLiteral("Резолюции")})
+                .toInt() > 0);
         QCOMPARE(Db::scalar(QStringLiteral("select count(*) from USERS")).toInt(), 0);
     }
 };

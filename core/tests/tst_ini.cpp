@@ -26,17 +26,24 @@ private slots:
 
     void booleans_data() {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<bool>("exitConfirm"); // default true
+        QTest::addColumn<bool>("exitConfirm");    // default true
         QTest::addColumn<bool>("topMenuByHover"); // default false
         QTest::newRow("no file") << QByteArray() << true << false;
         QTest::newRow("no keys") << QByteArray("[UserSettings]\n") << true << false;
-        QTest::newRow("zero and one") << QByteArray("[UserSettings]\nExitConfirm=0\nTopMenuByHover=1\n") << false << true;
-        QTest::newRow("yes reads as default") << QByteArray("[UserSettings]\nExitConfirm=yes\nTopMenuByHover=yes\n") << true << false;
-        QTest::newRow("2 reads as true") << QByteArray("[UserSettings]\nExitConfirm=2\nTopMenuByHover=2\n") << true << true;
-        QTest::newRow("blanks and CRLF") << QByteArray("[UserSettings]\r\nExitConfirm = 0 \r\nTopMenuByHover= 1\r\n") << false << true;
-        QTest::newRow("other section only") << QByteArray("[Other]\nExitConfirm=0\nTopMenuByHover=1\n") << true << false;
-        QTest::newRow("empty value") << QByteArray("[UserSettings]\nExitConfirm=\nTopMenuByHover=\n") << true << false;
-        QTest::newRow("negative is true") << QByteArray("[UserSettings]\nExitConfirm=-1\nTopMenuByHover=-1\n") << true << true;
+        QTest::newRow("zero and one")
+            << QByteArray("[UserSettings]\nExitConfirm=0\nTopMenuByHover=1\n") << false << true;
+        QTest::newRow("yes reads as default")
+            << QByteArray("[UserSettings]\nExitConfirm=yes\nTopMenuByHover=yes\n") << true << false;
+        QTest::newRow("2 reads as true")
+            << QByteArray("[UserSettings]\nExitConfirm=2\nTopMenuByHover=2\n") << true << true;
+        QTest::newRow("blanks and CRLF")
+            << QByteArray("[UserSettings]\r\nExitConfirm = 0 \r\nTopMenuByHover= 1\r\n") << false << true;
+        QTest::newRow("other section only")
+            << QByteArray("[Other]\nExitConfirm=0\nTopMenuByHover=1\n") << true << false;
+        QTest::newRow("empty value") << QByteArray("[UserSettings]\nExitConfirm=\nTopMenuByHover=\n") << true
+                                     << false;
+        QTest::newRow("negative is true")
+            << QByteArray("[UserSettings]\nExitConfirm=-1\nTopMenuByHover=-1\n") << true << true;
     }
     void booleans() {
         QFETCH(QByteArray, file);
@@ -52,27 +59,34 @@ private slots:
     }
 
     void integersAndTexts() {
-        writeFile(QStringLiteral("x.ini"), "[TDocumentEdit]\nActionsCount=20\nRemarksCount=many\n[Common]\nHostName=srv\n");
+        writeFile(QStringLiteral("x.ini"),
+                  "[TDocumentEdit]\nActionsCount=20\nRemarksCount=many\n[Common]\nHostName=srv\n");
         IniFile ini(QStringLiteral("x.ini"));
         QCOMPARE(ini.readInt(QStringLiteral("TDocumentEdit"), QStringLiteral("ActionsCount"), 10), 20);
         QCOMPARE(ini.readInt(QStringLiteral("TDocumentEdit"), QStringLiteral("RemarksCount"), 10), 10);
         QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("HostName")), QStringLiteral("srv"));
-        QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("Database"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(ini.readString(QStringLiteral("Common"), QStringLiteral("Database"), QStringLiteral("d")),
+                 QStringLiteral("d"));
     }
 
     // Writing one key keeps every other section and key of the file.
     void writeKeepsTheRest() {
-        writeFile(QStringLiteral("settings.ini"), "[TMissionForm]\nColumn1=0\n\n[UserSettings]\nExitConfirm=0\nOther=x\n");
+        writeFile(QStringLiteral("settings.ini"),
+                  "[TMissionForm]\nColumn1=0\n\n[UserSettings]\nExitConfirm=0\nOther=x\n");
         UserSettings s = UserSettings::load();
         s.topMenuByHover = true;
         s.save();
         IniFile ini(QStringLiteral("settings.ini"));
         QCOMPARE(ini.readInt(QStringLiteral("TMissionForm"), QStringLiteral("Column1"), 1), 0);
-        QCOMPARE(ini.readString(QStringLiteral("UserSettings"), QStringLiteral("Other")), QStringLiteral("x"));
-        QCOMPARE(ini.readString(QStringLiteral("UserSettings"), QStringLiteral("ExitConfirm")), QStringLiteral("0"));
-        QCOMPARE(ini.readString(QStringLiteral("UserSettings"), QStringLiteral("TopMenuByHover")), QStringLiteral("1"));
+        QCOMPARE(ini.readString(QStringLiteral("UserSettings"), QStringLiteral("Other")),
+                 QStringLiteral("x"));
+        QCOMPARE(ini.readString(QStringLiteral("UserSettings"), QStringLiteral("ExitConfirm")),
+                 QStringLiteral("0"));
+        QCOMPARE(ini.readString(QStringLiteral("UserSettings"), QStringLiteral("TopMenuByHover")),
+                 QStringLiteral("1"));
         ini.writeString(QStringLiteral("New Section"), QStringLiteral("Key"), QStringLiteral("Текст"));
-        QCOMPARE(IniFile(QStringLiteral("settings.ini")).readString(QStringLiteral("New Section"), QStringLiteral("Key")),
+        QCOMPARE(IniFile(QStringLiteral("settings.ini"))
+                     .readString(QStringLiteral("New Section"), QStringLiteral("Key")),
                  QStringLiteral("Текст"));
         QCOMPARE(ini.readInt(QStringLiteral("TMissionForm"), QStringLiteral("Column1"), 1), 0);
     }
@@ -96,8 +110,9 @@ private slots:
         QCOMPARE(c.port, 3050);
         QCOMPARE(c.user, QStringLiteral("SYSDBA"));
         QCOMPARE(c.password, QStringLiteral("brolvecit"));
-        writeFile(QStringLiteral("config.ini"), "[Common]\nHostName=db.local\nDatabase=/srv/o.fdb\nPort=3051\n"
-                                                "ServerUser=ORV\nServerPassword=secret\n");
+        writeFile(QStringLiteral("config.ini"),
+                  "[Common]\nHostName=db.local\nDatabase=/srv/o.fdb\nPort=3051\n"
+                  "ServerUser=ORV\nServerPassword=secret\n");
         c = DbConfig::load();
         QCOMPARE(c.hostName, QStringLiteral("db.local"));
         QCOMPARE(c.port, 3051);

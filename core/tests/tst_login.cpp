@@ -76,14 +76,22 @@ private slots:
     void refused_data() {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "ivanov" << "wrong";
-        QTest::newRow("unknown login") << "nobody" << "secret";
-        QTest::newRow("login case matters") << "IVANOV" << "secret";
-        QTest::newRow("password not trimmed") << "ivanov" << "secret ";
-        QTest::newRow("hidden user") << "hidden" << "secret";
-        QTest::newRow("department row missing") << "orphan" << "secret";
-        QTest::newRow("injection in login") << "x' or '1'='1" << "secret";
-        QTest::newRow("injection in password") << "ivanov" << "' or '1'='1";
+        QTest::newRow("wrong password") << "ivanov"
+                                        << "wrong";
+        QTest::newRow("unknown login") << "nobody"
+                                       << "secret";
+        QTest::newRow("login case matters") << "IVANOV"
+                                            << "secret";
+        QTest::newRow("password not trimmed") << "ivanov"
+                                              << "secret ";
+        QTest::newRow("hidden user") << "hidden"
+                                     << "secret";
+        QTest::newRow("department row missing") << "orphan"
+                                                << "secret";
+        QTest::newRow("injection in login") << "x' or '1'='1"
+                                            << "secret";
+        QTest::newRow("injection in password") << "ivanov"
+                                               << "' or '1'='1";
     }
     void refused() {
         QFETCH(QString, login);
@@ -165,15 +173,17 @@ private slots:
         // Default strength for new passwords.
         QVERIFY(Password::hash(QStringLiteral("x")).startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
         // A stored value that is not a hash of ours never matches, not even itself.
-        for (const QString &bad : {QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2-sha256$0$AA==$AA=="),
-                                   QStringLiteral("pbkdf2-sha256$x$y$z"), QStringLiteral("md5$1$a$b")})
+        for (const QString &bad :
+             {QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2-sha256$0$AA==$AA=="),
+              QStringLiteral("pbkdf2-sha256$x$y$z"), QStringLiteral("md5$1$a$b")})
             QVERIFY(!Password::verify(bad, bad));
         // The user editor keeps the stored hash unless the box was touched.
         QCOMPARE(Password::forSave(QStringLiteral("********"), false, h), h);
         const QString changed = Password::forSave(QStringLiteral("новый"), true, h);
         QVERIFY(changed != h);
         QVERIFY(Password::verify(QStringLiteral("новый"), changed));
-        QVERIFY(Password::verify(QStringLiteral("первый"), Password::forSave(QStringLiteral("первый"), false, QString())));
+        QVERIFY(Password::verify(QStringLiteral("первый"),
+                                 Password::forSave(QStringLiteral("первый"), false, QString())));
     }
 
     void rememberedLoginsAndDemoPassword() {
@@ -273,8 +283,9 @@ private slots:
             if (host.isEmpty() || db.isEmpty())
                 QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
             env.writeConfig(host, db, qEnvironmentVariableIntValue("ORVELIN_TEST_SERVER_PORT") ?: 3050);
-            IniFile(QStringLiteral("config.ini")).writeString(QStringLiteral("Common"), QStringLiteral("ServerPassword"),
-                                                              qEnvironmentVariable("ORVELIN_TEST_SERVER_PASSWORD", "brolvecit"));
+            IniFile(QStringLiteral("config.ini"))
+                .writeString(QStringLiteral("Common"), QStringLiteral("ServerPassword"),
+                             qEnvironmentVariable("ORVELIN_TEST_SERVER_PASSWORD", "brolvecit"));
             QVERIFY2(env.open(), qPrintable(TDM::instance()->lastError()));
         }
         fixture();

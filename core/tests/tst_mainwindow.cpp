@@ -7,8 +7,8 @@
 
 #include <QLabel>
 #include <QMdiArea>
-#include <QPointer>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -55,7 +55,8 @@ class TstMainWindow : public QObject {
     }
     QStringList visibleButtons() {
         QStringList names;
-        QList<QAbstractButton *> bs = w->findChild<QWidget *>("SideButtons")->findChildren<QAbstractButton *>();
+        QList<QAbstractButton *> bs =
+            w->findChild<QWidget *>("SideButtons")->findChildren<QAbstractButton *>();
         std::sort(bs.begin(), bs.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
         for (QAbstractButton *b : bs)
             if (b->isVisibleTo(w.get()))
@@ -90,7 +91,8 @@ private slots:
         TProbeForm *a = open("A");
         TProbeForm *b = open("B");
         TProbeForm *c = open("C");
-        QCOMPARE(QList<int>({a->windowNumber(), b->windowNumber(), c->windowNumber()}), QList<int>({1, 2, 3}));
+        QCOMPARE(QList<int>({a->windowNumber(), b->windowNumber(), c->windowNumber()}),
+                 QList<int>({1, 2, 3}));
         closeWindow(b);
         QVERIFY(!w->findChild<QToolButton *>("btn2"));
         TProbeForm *d = open("D");
@@ -106,7 +108,8 @@ private slots:
         w->setReply(caller->windowNumber(), 1, "Выбрано");
         QVERIFY(picker->close());
         QCOMPARE(w->FindFreeWindowNumber(), 2);
-        QVERIFY(!w->findChild<QToolButton *>("btn2") || !w->findChild<QToolButton *>("btn2")->isVisibleTo(w.get()));
+        QVERIFY(!w->findChild<QToolButton *>("btn2") ||
+                !w->findChild<QToolButton *>("btn2")->isVisibleTo(w.get()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(frame.isNull());
         QVERIFY(picker.isNull());
@@ -136,7 +139,8 @@ private slots:
     void failedLoadLeavesNoWindow() {
         bool thrown = false;
         try {
-            w->openChild<TProbeForm>("Broken", 5, [](TProbeForm *) { Db::select("select broken from nowhere"); });
+            w->openChild<TProbeForm>("Broken", 5,
+                                     [](TProbeForm *) { Db::select("select broken from nowhere"); });
         } catch (const DbError &) {
             thrown = true;
         }
@@ -156,8 +160,8 @@ private slots:
         QCoreApplication::processEvents();
         const int oneRow = body->height();
         for (int i = 0; i < 30; ++i)
-            open(QStringLiteral("Окно с длинным заголовком %1").arg(i))->setWindowTitle(
-                QStringLiteral("Окно с длинным заголовком %1").arg(i));
+            open(QStringLiteral("Окно с длинным заголовком %1").arg(i))
+                ->setWindowTitle(QStringLiteral("Окно с длинным заголовком %1").arg(i));
         QCoreApplication::processEvents();
         QVERIFY2(body->height() > 2 * oneRow, qPrintable(QString::number(body->height())));
         const QRect area = body->rect();
@@ -270,8 +274,8 @@ private slots:
 
     void sectionsShowTheirButtons() {
         w->SelectSection(6);
-        QCOMPARE(visibleButtons(), QStringList({"UserGuideBtn@8", "CheckUpdateBtn@64", "OnWebBtn@120",
-                                                "PresentationBtn@176"}));
+        QCOMPARE(visibleButtons(),
+                 QStringList({"UserGuideBtn@8", "CheckUpdateBtn@64", "OnWebBtn@120", "PresentationBtn@176"}));
         w->SelectSection(2);
         QCOMPARE(visibleButtons().size(), 6);
         QCOMPARE(visibleButtons().last(), QStringLiteral("DocumentCardManagerBtn@288"));
@@ -338,7 +342,8 @@ private slots:
         QCOMPARE(rec.shown.size(), asked);
         if (asked) {
             QCOMPARE(rec.shown[0].title, QStringLiteral("Выход из системы"));
-            QCOMPARE(rec.shown[0].text, QStringLiteral("Вы действительно хотите завершить работу с системой?"));
+            QCOMPARE(rec.shown[0].text,
+                     QStringLiteral("Вы действительно хотите завершить работу с системой?"));
             QCOMPARE(rec.shown[0].icon, QMessageBox::Question);
         }
     }

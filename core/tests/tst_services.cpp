@@ -50,7 +50,8 @@ public:
                 const QByteArray req = s->readAll();
                 lastPath = req.split(' ').value(1);
                 s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + contentType +
-                         "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                         "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + body);
                 s->disconnectFromHost();
             });
         });
@@ -191,7 +192,8 @@ private slots:
         QTest::addColumn<QString>("version");
         QTest::newRow("latest") << "ORVELIN\n1.3\n" << int(UpdateCheck::Outcome::Latest) << "";
         QTest::newRow("newer") << "ORVELIN\r\n1.4\r\n" << int(UpdateCheck::Outcome::NewVersion) << "1.4";
-        QTest::newRow("older is still new: plain equality") << "ORVELIN\n1.2" << int(UpdateCheck::Outcome::NewVersion) << "1.2";
+        QTest::newRow("older is still new: plain equality")
+            << "ORVELIN\n1.2" << int(UpdateCheck::Outcome::NewVersion) << "1.2";
         QTest::newRow("other product") << "SOMETHING\n1.3" << int(UpdateCheck::Outcome::Failed) << "";
         QTest::newRow("empty") << "" << int(UpdateCheck::Outcome::Failed) << "";
         QTest::newRow("no version line") << "ORVELIN" << int(UpdateCheck::Outcome::Failed) << "";
@@ -206,7 +208,8 @@ private slots:
     }
 
     void htmlIsRendered() {
-        const QString t = UpdateCheck::renderedText("<html><body><p>ORVELIN</p><p>1.5</p></body></html>", "text/html");
+        const QString t =
+            UpdateCheck::renderedText("<html><body><p>ORVELIN</p><p>1.5</p></body></html>", "text/html");
         QString v;
         QCOMPARE(int(UpdateCheck::evaluate(t, &v)), int(UpdateCheck::Outcome::NewVersion));
         QCOMPARE(v, QStringLiteral("1.5"));
@@ -221,11 +224,14 @@ private slots:
         QTest::addColumn<int>("opened");
         QTest::newRow("latest") << QByteArray("ORVELIN\n1.3\n") << 200 << int(QMessageBox::NoButton)
                                 << "Вы используете последнюю версию системы ORVELIN." << 0;
-        QTest::newRow("new, Yes downloads") << QByteArray("ORVELIN\n2.0\n") << 200 << int(QMessageBox::Yes)
-                                << "Доступна для скачивания новая версия системы ORVELIN - 2.0.\nПерейти к загрузке?" << 1;
-        QTest::newRow("new, No does nothing") << QByteArray("ORVELIN\n2.0\n") << 200 << int(QMessageBox::No)
-                                << "Доступна для скачивания новая версия системы ORVELIN - 2.0.\nПерейти к загрузке?" << 0;
-        QTest::newRow("not found") << QByteArray("<html>Not found</html>") << 404 << int(QMessageBox::NoButton)
+        QTest::newRow("new, Yes downloads")
+            << QByteArray("ORVELIN\n2.0\n") << 200 << int(QMessageBox::Yes)
+            << "Доступна для скачивания новая версия системы ORVELIN - 2.0.\nПерейти к загрузке?" << 1;
+        QTest::newRow("new, No does nothing")
+            << QByteArray("ORVELIN\n2.0\n") << 200 << int(QMessageBox::No)
+            << "Доступна для скачивания новая версия системы ORVELIN - 2.0.\nПерейти к загрузке?" << 0;
+        QTest::newRow("not found") << QByteArray("<html>Not found</html>") << 404
+                                   << int(QMessageBox::NoButton)
                                    << "Не удается выполнить проверку обновления." << 0;
     }
     void updateCheckOverHttp() {

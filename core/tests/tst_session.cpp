@@ -47,15 +47,19 @@ private slots:
         QTest::newRow("own department") << "A1" << QStringList{"OwnDepartment"} << QStringList{"A1"};
         QTest::newRow("own level: siblings only") << "A1" << QStringList{"OwnLevel"} << QStringList{"A2"};
         QTest::newRow("own level skips hidden") << "A" << QStringList{"OwnLevel"} << QStringList{"B"};
-        QTest::newRow("low level to depth three") << "A" << QStringList{"LowLevel"} << QStringList{"A1", "A2", "A1a"};
-        QTest::newRow("high level up to the root") << "A1a" << QStringList{"HighLevel"} << QStringList{"A1", "A", "root"};
-        QTest::newRow("root: own and high level add nothing") << "root" << QStringList{"OwnLevel", "HighLevel"} << QStringList{};
+        QTest::newRow("low level to depth three")
+            << "A" << QStringList{"LowLevel"} << QStringList{"A1", "A2", "A1a"};
+        QTest::newRow("high level up to the root")
+            << "A1a" << QStringList{"HighLevel"} << QStringList{"A1", "A", "root"};
+        QTest::newRow("root: own and high level add nothing")
+            << "root" << QStringList{"OwnLevel", "HighLevel"} << QStringList{};
         QTest::newRow("root: low level is everything visible")
             << "root" << QStringList{"LowLevel"} << QStringList{"A", "B", "A1", "A2", "B1", "A1a"};
         QTest::newRow("combined without repeats")
             << "A1" << QStringList{"OwnDepartment", "OwnLevel", "LowLevel", "HighLevel"}
             << QStringList{"A1", "A2", "A1a", "A", "root"};
-        QTest::newRow("All overrides the rest") << "A1" << QStringList{"All", "OwnDepartment", "LowLevel"} << QStringList{};
+        QTest::newRow("All overrides the rest")
+            << "A1" << QStringList{"All", "OwnDepartment", "LowLevel"} << QStringList{};
         QTest::newRow("nothing granted: no limit") << "A1" << QStringList{} << QStringList{};
     }
     void scopes() {

@@ -15,7 +15,9 @@ QString templatePath(Env::Data data) {
     return QString::fromUtf8(data == Env::Data::Demo ? ORVELIN_DEMO_TEMPLATE_DB : ORVELIN_TEMPLATE_DB);
 }
 
-QString sourceDir() { return QString::fromUtf8(ORVELIN_SOURCE_DIR); }
+QString sourceDir() {
+    return QString::fromUtf8(ORVELIN_SOURCE_DIR);
+}
 
 Env::Env(Data data, bool open) {
     TDM::instance()->close();
@@ -35,7 +37,9 @@ Env::~Env() {
     AppFiles::setAppDir(QString());
 }
 
-QString Env::dbPath() const { return m_dir.filePath(QStringLiteral("test.fdb")); }
+QString Env::dbPath() const {
+    return m_dir.filePath(QStringLiteral("test.fdb"));
+}
 
 void Env::writeConfig(const QString &host, const QString &database, int port) {
     IniFile ini(QStringLiteral("config.ini"));
@@ -49,22 +53,27 @@ bool Env::open() {
     return TDM::instance()->OpenDatabase();
 }
 
-int rootDepartment() { return Db::scalar(QStringLiteral("select ID from DEPARTMENT where PARENT_ID is null")).toInt(); }
+int rootDepartment() {
+    return Db::scalar(QStringLiteral("select ID from DEPARTMENT where PARENT_ID is null")).toInt();
+}
 
 int addDepartment(const QString &name, int parentId, int level, bool visible) {
-    return Db::insertReturningId(QStringLiteral("insert into DEPARTMENT (NAME, ABBREVIATE, N_LEVEL, PARENT_ID, VISIBLE) "
-                                                "values (?, ?, ?, ?, ?) returning ID"),
-                                 {name, name.left(10), level, parentId ? QVariant(parentId) : Db::nullInt(),
-                                  visible ? 1 : 0});
+    return Db::insertReturningId(
+        QStringLiteral("insert into DEPARTMENT (NAME, ABBREVIATE, N_LEVEL, PARENT_ID, VISIBLE) "
+                       "values (?, ?, ?, ?, ?) returning ID"),
+        {name, name.left(10), level, parentId ? QVariant(parentId) : Db::nullInt(), visible ? 1 : 0});
 }
 
 int addStatus(const QString &title) {
-    return Db::insertReturningId(QStringLiteral("insert into STATUS (TITLE) values (?) returning ID"), {title});
+    return Db::insertReturningId(QStringLiteral("insert into STATUS (TITLE) values (?) returning ID"),
+                                 {title});
 }
 
 void grant(int statusId, const QString &keyword, int read, int write, int del) {
-    Db::exec(QStringLiteral("insert into ACCESS (STATUS_ID, KEYWORD, TO_READ, TO_WRITE, TO_DELETE) values (?, ?, ?, ?, ?)"),
-             {statusId, keyword, read, write, del});
+    Db::exec(
+        QStringLiteral(
+            "insert into ACCESS (STATUS_ID, KEYWORD, TO_READ, TO_WRITE, TO_DELETE) values (?, ?, ?, ?, ?)"),
+        {statusId, keyword, read, write, del});
 }
 
 int addPost(const QString &name, int departmentId, int count) {
@@ -73,13 +82,13 @@ int addPost(const QString &name, int departmentId, int count) {
         {name, count, departmentId});
 }
 
-int addUser(const QString &name, const QString &login, const QString &password, int departmentId, int statusId,
-            bool visible) {
-    return Db::insertReturningId(QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
-                                                "STATUS_ID, CREATOR_ID, VISIBLE) values (?, ?, ?, ?, 0, ?, 0, ?) "
-                                                "returning ID"),
-                                 {name, login, Password::hash(password, 1000), departmentId, statusId,
-                                  visible ? 1 : 0});
+int addUser(const QString &name, const QString &login, const QString &password, int departmentId,
+            int statusId, bool visible) {
+    return Db::insertReturningId(
+        QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
+                       "STATUS_ID, CREATOR_ID, VISIBLE) values (?, ?, ?, ?, 0, ?, 0, ?) "
+                       "returning ID"),
+        {name, login, Password::hash(password, 1000), departmentId, statusId, visible ? 1 : 0});
 }
 
 int userIdByLogin(const QString &login) {
@@ -87,10 +96,11 @@ int userIdByLogin(const QString &login) {
 }
 
 void loginAs(int userId) {
-    const Rows r = Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
-                                             "PARENT_ID, N_LEVEL from USERS, DEPARTMENT where USERS.ID=? "
-                                             "and USERS.DEPARTMENT_ID=DEPARTMENT.ID"),
-                              {userId});
+    const Rows r =
+        Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
+                                  "PARENT_ID, N_LEVEL from USERS, DEPARTMENT where USERS.ID=? "
+                                  "and USERS.DEPARTMENT_ID=DEPARTMENT.ID"),
+                   {userId});
     if (r.isEmpty())
         qFatal("no such user %d", userId);
     const Row row = r.first();

@@ -38,8 +38,8 @@ int addDepartment(const QString &name, int parentId, int level, bool visible = t
 int addStatus(const QString &title);
 void grant(int statusId, const QString &keyword, int read = 1, int write = 0, int del = 0);
 int addPost(const QString &name, int departmentId, int count = 1);
-int addUser(const QString &name, const QString &login, const QString &password, int departmentId, int statusId,
-            bool visible = true);
+int addUser(const QString &name, const QString &login, const QString &password, int departmentId,
+            int statusId, bool visible = true);
 int rootDepartment();
 
 // Fills the session for a user as a successful login does.
@@ -57,10 +57,10 @@ template <class T> T *child(QObject *root, const QString &name) {
 }
 } // namespace TestSupport
 
-#define ORVELIN_TEST_MAIN(TestObject)                                                                                  \
-    int main(int argc, char *argv[]) {                                                                                 \
-        OrvelinApplication app(argc, argv);                                                                            \
-        TDM dm;                                                                                                        \
-        TestObject tc;                                                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+#define ORVELIN_TEST_MAIN(TestObject)                                                                        \
+    int main(int argc, char *argv[]) {                                                                       \
+        OrvelinApplication app(argc, argv);                                                                  \
+        TDM dm;                                                                                              \
+        TestObject tc;                                                                                       \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
