@@ -550,15 +550,11 @@ void TGenMDIForm::releaseChild(TChildForm *child) {
 }
 
 void TGenMDIForm::CloseWindowFamily(const QString &family) {
-    for (TChildForm *f : m_windows.values()) {
-        if (!f->objectName().startsWith(family))
-            continue;
-        ReleaseWindow(f->m_number);
-        if (QMdiSubWindow *sub = f->subWindow())
-            sub->close();
-        else
-            f->close();
-    }
+    // Each member releases its number and slots as it closes; one that
+    // refuses (unsaved changes kept) stays open and keeps them.
+    for (TChildForm *f : m_windows.values())
+        if (f->objectName().startsWith(family))
+            f->closeWindow();
 }
 
 void TGenMDIForm::WindowButtonClick(int number) {

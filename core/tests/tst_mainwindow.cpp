@@ -191,6 +191,18 @@ private slots:
         QCOMPARE(w->FindFreeWindowNumber(), 1);
     }
 
+    void familyMemberMayRefuse() {
+        TProbeForm *owner = open("Owner");
+        owner->families = {"Sub"};
+        TProbeForm *keep = open(w->MakeWindowName("Sub"));
+        open(w->MakeWindowName("Sub"));
+        keep->mayClose = false;
+        closeWindow(owner);
+        QCOMPARE(w->childWindows(), QList<TChildForm *>({keep}));
+        QCOMPARE(w->findChildWindow("Sub1"), keep);
+        QCOMPARE(w->FindFreeWindowNumber(), 1);
+    }
+
     void replySlots() {
         TProbeForm *caller = open("Caller");
         TProbeForm *picker = open("Picker");
