@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
@@ -52,6 +53,10 @@ public:
         m_icon = new QLabel(this);
         m_text = new QLabel(QString::fromUtf8(kSectionTitles[section - 1]), this);
         m_text->setObjectName(QStringLiteral("SectionText%1").arg(section));
+        // Room for the bold caption of the selected look.
+        QFont bold = m_text->font();
+        bold.setBold(true);
+        m_text->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(m_text->text()) + 4);
         h->addWidget(m_icon);
         h->addWidget(m_text);
         h->addStretch();
@@ -106,6 +111,27 @@ private:
     bool m_highlighted = false;
 };
 
+// The work area, with the product's emblem faintly in its middle.
+class WorkArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void paintEvent(QPaintEvent *e) override {
+        QMdiArea::paintEvent(e);
+        static const QPixmap emblem(QStringLiteral(":/icons/app.png"));
+        if (emblem.isNull())
+            return;
+        QPainter p(viewport());
+        p.setOpacity(0.07);
+        const QSize size = emblem.size() * 3;
+        p.drawPixmap(QRect(QPoint((viewport()->width() - size.width()) / 2,
+                                  (viewport()->height() - size.height()) / 2),
+                           size),
+                     emblem);
+    }
+};
+
 TGenMDIForm::TGenMDIForm(QWidget *parent) : QMainWindow(parent) {
     g_main = this;
     setObjectName(QStringLiteral("GenMDIForm"));
@@ -124,7 +150,7 @@ TGenMDIForm::TGenMDIForm(QWidget *parent) : QMainWindow(parent) {
     v->addLayout(h, 1);
     buildSideMenu();
     h->addWidget(m_menu);
-    m_mdi = new QMdiArea(central);
+    m_mdi = new WorkArea(central);
     m_mdi->setObjectName(QStringLiteral("WorkArea"));
     m_mdi->setBackground(QColor(0xEE, 0xF1, 0xF5));
     m_mdi->viewport()->installEventFilter(this);
