@@ -27,14 +27,17 @@ bool Session::flag(const std::vector<bool> &v, const QString &k) const {
     return slot < v.size() && v[slot];
 }
 
-void Session::setUser(int userId, const QString &name, int statusId, int departmentId,
-                      const QString &parentId, int level) {
-    UserId = userId;
-    UserName = name;
-    StatusId = QString::number(statusId);
-    DepartmentId = QString::number(departmentId);
-    ParentDepartmentId = parentId;
-    Level = QString::number(level);
+void Session::logIn(const Row &user) {
+    UserId = user.toInt(QStringLiteral("ID"));
+    UserName = user.str(QStringLiteral("NAME"));
+    StatusId = QString::number(user.toInt(QStringLiteral("STATUS_ID")));
+    DepartmentId = QString::number(user.toInt(QStringLiteral("DEPARTMENT_ID")));
+    ParentDepartmentId = user.isNull(QStringLiteral("PARENT_ID"))
+                             ? QString()
+                             : QString::number(user.toInt(QStringLiteral("PARENT_ID")));
+    Level = QString::number(user.toInt(QStringLiteral("N_LEVEL")));
+    LoadRights();
+    LoggedIn = true;
 }
 
 QString scopeCondition(const QList<int> &ids) {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+class Row;
+
 // Who is logged in, where the user stands in the department tree, the rights
 // of the user's authority status and the department scopes derived from them.
 struct Session {
@@ -33,9 +35,9 @@ struct Session {
 
     // Re-reads the rights of StatusId and recomputes the three scopes.
     void LoadRights();
-    // Fills the user fields from the database (the login's row).
-    void setUser(int userId, const QString &name, int statusId, int departmentId, const QString &parentId,
-                 int level);
+    // Logs the user of a row in: ID, NAME, STATUS_ID, DEPARTMENT_ID of USERS
+    // with PARENT_ID and N_LEVEL of the user's department; then LoadRights.
+    void logIn(const Row &user);
 
 private:
     bool flag(const std::vector<bool> &v, const QString &k) const;

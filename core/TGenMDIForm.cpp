@@ -488,8 +488,23 @@ void TGenMDIForm::showChild(TChildForm *child) {
         sub->resize(p.width > 0 ? p.width : sub->width(), p.height > 0 ? p.height : sub->height());
     }
     sub->show();
+    // Activation presses the button and reads the slots; a frame that is
+    // already active is not activated again, so do it here.
+    const bool wasActive = m_mdi->activeSubWindow() == sub;
     m_mdi->setActiveSubWindow(sub);
-    child->activated();
+    if (wasActive)
+        child->activated();
+}
+
+void TGenMDIForm::activateFrame(QMdiSubWindow *sub) {
+    if (sub->isMinimized())
+        sub->showNormal();
+    m_mdi->setActiveSubWindow(sub);
+}
+
+TChildForm *TGenMDIForm::openChildOf(QMdiSubWindow *sub) const {
+    auto *f = qobject_cast<TChildForm *>(sub->widget());
+    return f && m_windows.value(f->m_number) == f ? f : nullptr;
 }
 
 TChildForm *TGenMDIForm::findChildWindow(const QString &name) const {
@@ -503,11 +518,8 @@ bool TGenMDIForm::bringToFront(const QString &name) {
     TChildForm *f = findChildWindow(name);
     if (!f)
         return false;
-    if (QMdiSubWindow *sub = f->subWindow()) {
-        if (sub->isMinimized())
-            sub->showNormal();
-        m_mdi->setActiveSubWindow(sub);
-    }
+    if (QMdiSubWindow *sub = f->subWindow())
+        activateFrame(sub);
     return true;
 }
 
@@ -589,11 +601,8 @@ void TGenMDIForm::WindowButtonClick(int number) {
         return;
     TChildForm *active = activeChild();
     if (target != active) {
-        if (QMdiSubWindow *sub = target->subWindow()) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            m_mdi->setActiveSubWindow(sub);
-        }
+        if (QMdiSubWindow *sub = target->subWindow())
+            activateFrame(sub);
         return;
     }
     // A click on the active window's own button moves on: from the back of
@@ -601,31 +610,29 @@ void TGenMDIForm::WindowButtonClick(int number) {
     // back-most one.
     const QList<QMdiSubWindow *> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
     QMdiSubWindow *next = nullptr;
+    QMdiSubWindow *backMost = nullptr;
     for (QMdiSubWindow *sub : stack) {
-        auto *f = qobject_cast<TChildForm *>(sub->widget());
-        if (f && m_windows.value(f->m_number) == f && f->m_number > number) {
+        const TChildForm *f = openChildOf(sub);
+        if (!f)
+            continue;
+        if (!backMost)
+            backMost = sub;
+        if (f->m_number > number) {
             next = sub;
             break;
         }
     }
     if (!next)
-        for (QMdiSubWindow *sub : stack)
-            if (auto *f = qobject_cast<TChildForm *>(sub->widget()); f && m_windows.value(f->m_number) == f) {
-                next = sub;
-                break;
-            }
-    if (next) {
-        if (next->isMinimized())
-            next->showNormal();
-        m_mdi->setActiveSubWindow(next);
-    }
+        next = backMost;
+    if (next)
+        activateFrame(next);
     pressWindowButton(activeChild() ? activeChild()->m_number : number);
 }
 
 void TGenMDIForm::subWindowActivated(QMdiSubWindow *sub) {
     if (!sub)
         return;
-    if (auto *f = qobject_cast<TChildForm *>(sub->widget()); f && m_windows.value(f->m_number) == f)
+    if (TChildForm *f = openChildOf(sub))
         f->activated();
 }
 

@@ -147,6 +147,9 @@ private:
     void registerChild(TChildForm *f, int number, const QString &name, int icon);
     void refuseWindow();
     void subWindowActivated(QMdiSubWindow *sub);
+    void activateFrame(QMdiSubWindow *sub);
+    // The registered child window in a frame; nullptr once it is released.
+    TChildForm *openChildOf(QMdiSubWindow *sub) const;
 
     QMdiArea *m_mdi = nullptr;
     QWidget *m_menu = nullptr;

@@ -183,15 +183,7 @@ void TLoginForm::OKBtnClick() {
     for (const Row r : rows) {
         if (!Password::verify(password, r.str(QStringLiteral("PAROLE"))))
             continue;
-        Session &s = session();
-        s.setUser(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")),
-                  r.toInt(QStringLiteral("STATUS_ID")), r.toInt(QStringLiteral("DEPARTMENT_ID")),
-                  r.isNull(QStringLiteral("PARENT_ID"))
-                      ? QString()
-                      : QString::number(r.toInt(QStringLiteral("PARENT_ID"))),
-                  r.toInt(QStringLiteral("N_LEVEL")));
-        s.LoadRights();
-        s.LoggedIn = true;
+        session().logIn(r);
         accept();
         return;
     }

@@ -103,14 +103,7 @@ void loginAs(int userId) {
                    {userId});
     if (r.isEmpty())
         qFatal("no such user %d", userId);
-    const Row row = r.first();
-    Session &s = session();
-    s.setUser(userId, row.str(QStringLiteral("NAME")), row.toInt(QStringLiteral("STATUS_ID")),
-              row.toInt(QStringLiteral("DEPARTMENT_ID")),
-              row.isNull(QStringLiteral("PARENT_ID")) ? QString() : row.str(QStringLiteral("PARENT_ID")),
-              row.toInt(QStringLiteral("N_LEVEL")));
-    s.LoadRights();
-    s.LoggedIn = true;
+    session().logIn(r.first());
 }
 
 std::unique_ptr<TGenMDIForm> mainWindow() {
