@@ -45,3 +45,8 @@ QString vendorServer() {
         s.chop(1);
     return s;
 }
+
+QString defaultUserPassword() {
+    return IniFile(QStringLiteral("config.ini"))
+        .readString(kCommon, QStringLiteral("DefaultPassword"), QStringLiteral("tesmavin"));
+}

@@ -26,3 +26,7 @@ struct DbConfig {
 
 // Base address of the vendor's web server (version file, setup, site).
 QString vendorServer();
+
+// The password given to new users created with "Пароль по умолчанию" and to
+// imported users; an installation sets its own in config.ini.
+QString defaultUserPassword();

@@ -3,11 +3,13 @@
 #include "core/TDM.h"
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
+#include "org/OrgModule.h"
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
     TDM dm;
     TGenMDIForm main;
+    Org::install(&main);
     main.show();
     // The login window owns the session and stays alive, hidden, afterwards.
     auto *login = new TLoginForm(&main);

@@ -83,12 +83,12 @@ int addPost(const QString &name, int departmentId, int count) {
 }
 
 int addUser(const QString &name, const QString &login, const QString &password, int departmentId,
-            int statusId, bool visible) {
+            int statusId, bool visible, int postId) {
     return Db::insertReturningId(
         QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
-                       "STATUS_ID, CREATOR_ID, VISIBLE) values (?, ?, ?, ?, 0, ?, 0, ?) "
+                       "STATUS_ID, CREATOR_ID, VISIBLE) values (?, ?, ?, ?, ?, ?, 0, ?) "
                        "returning ID"),
-        {name, login, Password::hash(password, 1000), departmentId, statusId, visible ? 1 : 0});
+        {name, login, Password::hash(password, 1000), departmentId, postId, statusId, visible ? 1 : 0});
 }
 
 int userIdByLogin(const QString &login) {

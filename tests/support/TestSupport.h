@@ -39,7 +39,7 @@ int addStatus(const QString &title);
 void grant(int statusId, const QString &keyword, int read = 1, int write = 0, int del = 0);
 int addPost(const QString &name, int departmentId, int count = 1);
 int addUser(const QString &name, const QString &login, const QString &password, int departmentId,
-            int statusId, bool visible = true);
+            int statusId, bool visible = true, int postId = 0);
 int rootDepartment();
 
 // Fills the session for a user as a successful login does.

@@ -1,0 +1,261 @@
+#include "DepartmentTree.h"
+
+#include "OrgCommon.h"
+#include "core/Db.h"
+
+#include <QAction>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace {
+
+// Position path of a node from the top (indexes at each level): comparing
+// paths lexicographically compares display order.
+QList<int> pathOf(const QTreeWidgetItem *item) {
+    QList<int> p;
+    while (item) {
+        const QTreeWidgetItem *parent = item->parent();
+        const int idx = parent ? parent->indexOfChild(const_cast<QTreeWidgetItem *>(item))
+                               : item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+        p.prepend(idx);
+        item = parent;
+    }
+    return p;
+}
+
+void collect(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out) {
+    out << item;
+    for (int i = 0; i < item->childCount(); ++i)
+        collect(item->child(i), out);
+}
+
+QTreeWidgetItem *cloneDeep(const QTreeWidgetItem *src) {
+    auto *copy = new QTreeWidgetItem;
+    copy->setText(0, src->text(0));
+    copy->setIcon(0, src->icon(0));
+    copy->setTextAlignment(0, Qt::Alignment(src->textAlignment(0)));
+    for (int i = 0; i < src->childCount(); ++i)
+        copy->addChild(cloneDeep(src->child(i)));
+    return copy;
+}
+
+} // namespace
+
+DepartmentTree::DepartmentTree(QWidget *parent, bool withAllNode, bool withRefresh)
+    : QTreeWidget(parent), m_withAll(withAllNode), m_withRefresh(withRefresh) {
+    setObjectName(QStringLiteral("DepartmentTree"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &DepartmentTree::showMenu);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { emit nodeChosen(item); });
+    if (withRefresh) {
+        auto *refresh = new QAction(QStringLiteral("Обновить"), this);
+        refresh->setObjectName(QStringLiteral("RefreshAction"));
+        refresh->setShortcut(Qt::Key_F5);
+        refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(refresh, &QAction::triggered, this, &DepartmentTree::refreshRequested);
+        addAction(refresh);
+    }
+}
+
+void DepartmentTree::load(const QString &scope) {
+    clear();
+    m_allNode = nullptr;
+    if (m_withAll) {
+        m_allNode = new QTreeWidgetItem(this, QStringList(allNodeText()));
+        m_allNode->setTextAlignment(0, Qt::AlignCenter);
+    }
+    // Parent names come from every row, hidden ones too, as a lookup by ID would.
+    QHash<int, QString> names;
+    for (const Row r : Db::select(QStringLiteral("select ID, NAME from DEPARTMENT")))
+        names.insert(r.toInt("ID"), r.str("NAME"));
+    QString sql = QStringLiteral("select ID, NAME, PARENT_ID from DEPARTMENT where ");
+    if (!scope.isEmpty())
+        sql += QStringLiteral("(") + scope + QStringLiteral(")\nand ");
+    sql += QStringLiteral("VISIBLE=1 order by N_LEVEL, ID");
+    const Rows rows = Db::select(sql);
+
+    // Nodes by text; a name shown more than once resolves to the node that
+    // comes first in display order at that moment.
+    QHash<QString, QList<QTreeWidgetItem *>> byText;
+    if (m_allNode)
+        byText[m_allNode->text(0)] << m_allNode;
+    auto firstInDisplayOrder = [](const QList<QTreeWidgetItem *> &nodes) {
+        QTreeWidgetItem *best = nodes.first();
+        QList<int> bestPath = pathOf(best);
+        for (int i = 1; i < nodes.size(); ++i) {
+            const QList<int> p = pathOf(nodes[i]);
+            if (p < bestPath) {
+                best = nodes[i];
+                bestPath = p;
+            }
+        }
+        return best;
+    };
+    QTreeWidgetItem *current = nullptr;
+    for (const Row r : rows) {
+        const QString parentName = names.value(r.toInt("PARENT_ID"));
+        const auto it = byText.constFind(parentName);
+        if (it != byText.constEnd() && !it->isEmpty())
+            current = firstInDisplayOrder(*it);
+        auto *node = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem(this);
+        node->setText(0, r.str("NAME"));
+        node->setTextAlignment(0, Qt::AlignCenter);
+        byText[node->text(0)] << node;
+    }
+    expandAll();
+    sortItems(0, Qt::AscendingOrder);
+    // The all-node heads the list whatever the sort made of it.
+    if (m_allNode && indexOfTopLevelItem(m_allNode) != 0) {
+        takeTopLevelItem(indexOfTopLevelItem(m_allNode));
+        insertTopLevelItem(0, m_allNode);
+    }
+    applyIcons();
+    clearSelectionAndCurrent();
+}
+
+void DepartmentTree::applyIcons() {
+    static const QIcon all(QStringLiteral(":/icons/tree_all.png"));
+    static const QIcon root(QStringLiteral(":/icons/tree_root.png"));
+    static const QIcon node(QStringLiteral(":/icons/tree_node.png"));
+    static const QIcon leaf(QStringLiteral(":/icons/tree_leaf.png"));
+    QTreeWidgetItem *r = rootNode();
+    for (QTreeWidgetItem *item : displayOrder()) {
+        if (item == m_allNode)
+            item->setIcon(0, all);
+        else if (item == r)
+            item->setIcon(0, root);
+        else
+            item->setIcon(0, item->childCount() > 0 ? node : leaf);
+    }
+}
+
+int DepartmentTree::departmentCount() const {
+    int n = int(displayOrder().size()) - 1;
+    if (m_allNode)
+        --n;
+    return qMax(0, n);
+}
+
+QString DepartmentTree::countText() const {
+    return Org::countText(QStringLiteral("Всего подразделений"), departmentCount());
+}
+
+QTreeWidgetItem *DepartmentTree::selectedNode() const {
+    const QList<QTreeWidgetItem *> sel = selectedItems();
+    return sel.isEmpty() ? nullptr : sel.first();
+}
+
+QString DepartmentTree::selectedName() const {
+    QTreeWidgetItem *n = selectedNode();
+    return n && n != m_allNode ? n->text(0) : QString();
+}
+
+bool DepartmentTree::allNodeSelected() const {
+    return m_allNode && selectedNode() == m_allNode;
+}
+
+bool DepartmentTree::selectByName(const QString &name) {
+    for (QTreeWidgetItem *item : displayOrder())
+        if (item != m_allNode && item->text(0) == name) {
+            setCurrentItem(item);
+            item->setSelected(true);
+            scrollToItem(item);
+            return true;
+        }
+    return false;
+}
+
+void DepartmentTree::selectAllNode() {
+    if (m_allNode) {
+        setCurrentItem(m_allNode);
+        m_allNode->setSelected(true);
+    }
+}
+
+void DepartmentTree::clearSelectionAndCurrent() {
+    // Without a current item the first key press would pick one silently.
+    setCurrentItem(nullptr);
+    clearSelection();
+}
+
+QTreeWidgetItem *DepartmentTree::rootNode() const {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i) != m_allNode)
+            return topLevelItem(i);
+    return nullptr;
+}
+
+QList<QTreeWidgetItem *> DepartmentTree::displayOrder() const {
+    QList<QTreeWidgetItem *> out;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        collect(topLevelItem(i), out);
+    return out;
+}
+
+QStringList DepartmentTree::departmentNames() const {
+    QStringList out;
+    for (QTreeWidgetItem *item : displayOrder())
+        if (item != m_allNode)
+            out << item->text(0);
+    return out;
+}
+
+int DepartmentTree::depth(const QTreeWidgetItem *item) {
+    int d = 0;
+    for (const QTreeWidgetItem *p = item ? item->parent() : nullptr; p; p = p->parent())
+        ++d;
+    return d;
+}
+
+void DepartmentTree::copyFrom(const DepartmentTree &other) {
+    clear();
+    m_allNode = nullptr;
+    for (int i = 0; i < other.topLevelItemCount(); ++i) {
+        QTreeWidgetItem *copy = cloneDeep(other.topLevelItem(i));
+        addTopLevelItem(copy);
+        if (other.topLevelItem(i) == other.m_allNode)
+            m_allNode = copy;
+    }
+    expandAll();
+    clearSelectionAndCurrent();
+}
+
+void DepartmentTree::keyPressEvent(QKeyEvent *e) {
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(e);
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (currentItem() && currentItem() != before) {
+            currentItem()->setSelected(true);
+            emit nodeChosen(currentItem());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DepartmentTree::showMenu(const QPoint &pos) {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Раскрыть все"), this, &QTreeWidget::expandAll);
+    menu.addAction(QStringLiteral("Свернуть все"), this, &QTreeWidget::collapseAll);
+    if (m_withRefresh) {
+        menu.addSeparator();
+        for (QAction *a : actions())
+            if (a->objectName() == QLatin1String("RefreshAction"))
+                menu.addAction(a);
+    }
+    menu.exec(viewport()->mapToGlobal(pos));
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QLabel>
+#include <QString>
+
+class QWidget;
+class QBoxLayout;
+class TGenMDIForm;
+class TChildForm;
+
+// Small pieces every organisation window shares.
+namespace Org {
+
+// "<label>:  <b>N</b>" as status bars show counts.
+QString countText(const QString &label, int n);
+
+// A hint with a bold title line over its text.
+void setHint(QWidget *w, const QString &title, const QString &text);
+
+// The status bar line at the bottom of a window (rich text), objectName "StatusBar".
+QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner);
+
+// The caption bar at the top of a window, objectName "CaptionBar".
+QLabel *addCaptionBar(QBoxLayout *layout, QWidget *owner, const QString &text);
+
+// Finds the open window with a fixed name, brought to the front; nullptr when none.
+template <class T> T *existing(TGenMDIForm *main, const QString &name);
+
+} // namespace Org
+
+#include "core/TGenMDIForm.h"
+
+template <class T> T *Org::existing(TGenMDIForm *main, const QString &name) {
+    auto *w = qobject_cast<T *>(main->findChildWindow(name));
+    if (w)
+        main->bringToFront(name);
+    return w;
+}

@@ -1,0 +1,64 @@
+#include "TDepartmentForm.h"
+
+#include "DepartmentTree.h"
+#include "OrgCommon.h"
+#include "core/Db.h"
+#include "core/TGenMDIForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TDepartmentForm::TDepartmentForm(TGenMDIForm *main) : TChildForm(main) {
+    setWindowTitle(QStringLiteral("Выбор подразделения"));
+    auto *layout = new QVBoxLayout(this);
+    CaptionBar = Org::addCaptionBar(layout, this, QStringLiteral("Выбор подразделения"));
+    auto *label = new QLabel(QStringLiteral("Выберите подразделение:"), this);
+    layout->addWidget(label);
+    DepartmentTree_ = new DepartmentTree(this);
+    label->setBuddy(DepartmentTree_);
+    layout->addWidget(DepartmentTree_, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    SelectBtn = new QPushButton(QStringLiteral("Выбрать"), this);
+    SelectBtn->setObjectName(QStringLiteral("SelectBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(SelectBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    StatusBar = Org::addStatusBar(layout, this);
+    connect(SelectBtn, &QPushButton::clicked, this, &TDepartmentForm::SelectBtnClick);
+    connect(DepartmentTree_, &QTreeWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
+    resize(400, 480);
+}
+
+TDepartmentForm *TDepartmentForm::open(TGenMDIForm *main, int callerNumber, int replyKind,
+                                       const QString &scope, const QString &caption, const QString &family) {
+    return main->openChild<TDepartmentForm>(main->MakeWindowName(family), 0, [&](TDepartmentForm *f) {
+        f->m_caller = callerNumber;
+        f->m_kind = replyKind;
+        if (!caption.isEmpty())
+            f->setWindowTitle(caption);
+        f->DepartmentTree_->load(scope);
+        f->StatusBar->setText(f->DepartmentTree_->countText());
+        f->DepartmentTree_->setFocus();
+    });
+}
+
+void TDepartmentForm::SelectBtnClick() {
+    const QString name = DepartmentTree_->selectedName();
+    if (name.isEmpty())
+        return;
+    if (m_kind == 1) {
+        mainForm()->setReply(m_caller, 1, name);
+    } else if (m_kind == 51) {
+        const QVariant id =
+            Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1"), {name});
+        mainForm()->setReply(m_caller, 51, name);
+        mainForm()->setReply(m_caller, 52, id.isValid() ? id.toString() : QString());
+    }
+    closeWindow();
+}

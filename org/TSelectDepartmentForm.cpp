@@ -1,0 +1,85 @@
+#include "TSelectDepartmentForm.h"
+
+#include "DepartmentData.h"
+#include "DepartmentTree.h"
+#include "TStructureEditForm.h"
+#include "core/Msg.h"
+#include "core/TGenMDIForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPair>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TSelectDepartmentForm::TSelectDepartmentForm(TGenMDIForm *main) : TChildForm(main) {
+    setWindowTitle(QStringLiteral("Перемещение подразделения"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(QStringLiteral("Укажите целевое подразделение:"), this);
+    layout->addWidget(label);
+    DepartmentTree_ = new DepartmentTree(this);
+    label->setBuddy(DepartmentTree_);
+    layout->addWidget(DepartmentTree_, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    MoveBtn = new QPushButton(QStringLiteral("Переместить"), this);
+    MoveBtn->setObjectName(QStringLiteral("MoveBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(MoveBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+    connect(MoveBtn, &QPushButton::clicked, this, &TSelectDepartmentForm::MoveBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
+    resize(420, 480);
+}
+
+TSelectDepartmentForm *TSelectDepartmentForm::open(TGenMDIForm *main, const DepartmentTree &source,
+                                                   QTreeWidgetItem *moved) {
+    const QList<QTreeWidgetItem *> order = source.displayOrder();
+    return main->openChild<TSelectDepartmentForm>(
+        main->MakeWindowName(QStringLiteral("SelectDepartmentForm")), 0, [&](TSelectDepartmentForm *f) {
+            f->m_name = moved->text(0);
+            f->m_position = int(order.indexOf(moved));
+            f->m_depth = DepartmentTree::depth(moved);
+            f->m_hasChildren = moved->childCount() > 0;
+            f->setWindowTitle(QStringLiteral("Перемещение подразделения: ") + f->m_name);
+            f->DepartmentTree_->copyFrom(source);
+        });
+}
+
+void TSelectDepartmentForm::MoveBtnClick() {
+    QTreeWidgetItem *target = DepartmentTree_->selectedNode();
+    if (!target)
+        return;
+    const QList<QTreeWidgetItem *> order = DepartmentTree_->displayOrder();
+    const int targetPos = int(order.indexOf(target));
+    if (targetPos == m_position)
+        return;
+    // The branch: the nodes after the moved one that lie deeper than it.
+    QList<QPair<QString, int>> branch;
+    const int targetDepth = DepartmentTree::depth(target);
+    bool inBranch = false;
+    for (int i = m_position + 1; i >= 1 && i < order.size() && DepartmentTree::depth(order[i]) > m_depth;
+         ++i) {
+        if (i == targetPos)
+            inBranch = true;
+        branch.append({order[i]->text(0), DepartmentTree::depth(order[i]) + targetDepth - m_depth + 1});
+    }
+    if (inBranch) {
+        Msg::warning(
+            QStringLiteral("Логически недопустимо в одном подразделении переносить родительский отдел в "
+                           "дочерний со всеми его разветвлениями!\nДействие отменено."),
+            QStringLiteral("Логическая ошибка"));
+        return;
+    }
+    const int targetId = DepartmentData::idByName(target->text(0));
+    if (targetId == 0)
+        return;
+    if (!m_hasChildren)
+        branch.clear();
+    DepartmentData::moveBranch(m_name, targetDepth + 1, targetId, branch);
+    if (TStructureEditForm *s = TStructureEditForm::current(mainForm()))
+        s->reloadTree();
+    closeWindow();
+}

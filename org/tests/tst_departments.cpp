@@ -1,0 +1,386 @@
+#include "tests/support/ProbeForm.h"
+#include "tests/support/TestSupport.h"
+
+#include "core/Db.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+#include "org/DepartmentTree.h"
+#include "org/OrgModule.h"
+#include "org/TDepartmentEditForm.h"
+#include "org/TDepartmentFindDialog.h"
+#include "org/TDepartmentForm.h"
+#include "org/TSelectDepartmentForm.h"
+#include "org/TStructureEditForm.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace TestSupport;
+
+class TstDepartments : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Env> env;
+    std::unique_ptr<TGenMDIForm> w;
+    int root = 0;
+
+    void loginAdmin() {
+        const int status = addStatus(QStringLiteral("Админ"));
+        grant(status, QStringLiteral("StructureManager"), 1, 1, 1);
+        loginAs(
+            addUser(QStringLiteral("Админ А. А."), QStringLiteral("adm"), QStringLiteral("x"), root, status));
+    }
+    TStructureEditForm *structure() {
+        TStructureEditForm *f = TStructureEditForm::open(w.get());
+        Q_ASSERT(f);
+        return f;
+    }
+    static int level(const QString &name) {
+        return Db::scalar(QStringLiteral("select N_LEVEL from DEPARTMENT where NAME=? and VISIBLE=1"), {name})
+            .toInt();
+    }
+    static QString abbreviation(const QString &name) {
+        return Db::scalar(QStringLiteral("select ABBREVIATE from DEPARTMENT where NAME=? and VISIBLE=1"),
+                          {name})
+            .toString();
+    }
+    static void setAbbreviation(int id, const QString &a) {
+        Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE=? where ID=?"), {a, id});
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // Tree shape as "name(child,child)" lines in display order with depth.
+    static QStringList shape(const DepartmentTree *t) {
+        QStringList out;
+        for (QTreeWidgetItem *i : t->displayOrder())
+            out << QString(DepartmentTree::depth(i), QLatin1Char('-')) + i->text(0);
+        return out;
+    }
+    TDepartmentEditForm *editForm() {
+        for (TChildForm *c : w->childWindows())
+            if (auto *f = qobject_cast<TDepartmentEditForm *>(c))
+                return f;
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<Env>();
+        root = rootDepartment();
+        loginAdmin();
+        w = mainWindow();
+        Org::install(w.get());
+    }
+    void cleanup() {
+        w.reset();
+        env.reset();
+    }
+
+    // Children sorted by name under their parents; hidden rows left out; the
+    // count leaves the root out; two statements whatever the size.
+    void treeLoadsSortedWithCount() {
+        const int b = addDepartment(QStringLiteral("Бухгалтерия"), root, 1);
+        addDepartment(QStringLiteral("Архив"), root, 1);
+        addDepartment(QStringLiteral("Касса"), b, 2);
+        addDepartment(QStringLiteral("Расчетный отдел"), b, 2);
+        addDepartment(QStringLiteral("Закрытый"), b, 2, false);
+        TStructureEditForm *f = structure();
+        QCOMPARE(shape(f->tree()),
+                 (QStringList{"Организация", "-Архив", "-Бухгалтерия", "--Касса", "--Расчетный отдел"}));
+        QCOMPARE(f->StatusBar->text(), QStringLiteral("Всего подразделений:  <b>4</b>"));
+        QVERIFY(f->tree()->selectedItems().isEmpty());
+        for (int i = 0; i < 40; ++i)
+            addDepartment(QStringLiteral("Отдел %1").arg(i), b, 2);
+        Db::resetStatementCount();
+        f->reloadTree();
+        QCOMPARE(Db::statementCount(), 2);
+        QCOMPARE(f->tree()->departmentCount(), 44);
+    }
+
+    // A scope keeps only its departments; one whose parent is outside the
+    // tree goes under the node last chosen as current.
+    void treeWithScope() {
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        const int a1 = addDepartment(QStringLiteral("А1"), a, 2);
+        const int b = addDepartment(QStringLiteral("Б"), root, 1);
+        const int b1 = addDepartment(QStringLiteral("Б1"), b, 2);
+        DepartmentTree t(nullptr, true);
+        t.load(scopeCondition({a, a1, b1}));
+        QCOMPARE(shape(&t), (QStringList{"(все подразделения)", "А", "-А1", "-Б1"}));
+        QCOMPARE(t.departmentCount(), 2);
+    }
+
+    // Parent names are looked up among all rows, so a department under a
+    // hidden parent that shares a visible one's name hangs under the visible one.
+    void treeResolvesRepeatedNames() {
+        const int x = addDepartment(QStringLiteral("Склад"), root, 1);
+        const int old = addDepartment(QStringLiteral("Цех"), x, 2, false);
+        addDepartment(QStringLiteral("Цех"), root, 1);
+        addDepartment(QStringLiteral("Участок"), old, 3);
+        DepartmentTree t;
+        t.load();
+        QCOMPARE(shape(&t), (QStringList{"Организация", "-Склад", "-Цех", "--Участок"}));
+    }
+
+    void createInheritsAbbreviationFromGrandparent() {
+        const int g = addDepartment(QStringLiteral("Дирекция"), root, 1);
+        setAbbreviation(g, QStringLiteral("ДИР"));
+        const int p = addDepartment(QStringLiteral("Служба"), g, 2);
+        setAbbreviation(p, QString());
+        TStructureEditForm *f = structure();
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Служба")));
+        f->AddBtnClick();
+        TDepartmentEditForm *e = editForm();
+        QVERIFY(e);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Новое подразделение"));
+        QCOMPARE(e->OKBtn->text(), QStringLiteral("Создать"));
+        e->Value->setText(QStringLiteral("Группа"));
+        e->OKBtnClick();
+        settle();
+        QCOMPARE(abbreviation(QStringLiteral("Группа")), QStringLiteral("ДИР"));
+        QCOMPARE(level(QStringLiteral("Группа")), 3);
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Группа")));
+    }
+
+    // A chain without any abbreviation, even one that loops, stores empty text.
+    void inheritedAbbreviationWalkEnds() {
+        setAbbreviation(root, QString());
+        const int a = addDepartment(QStringLiteral("Ветка"), root, 1);
+        setAbbreviation(a, QString());
+        const int l1 = addDepartment(QStringLiteral("Петля 1"), 0, 1);
+        const int l2 = addDepartment(QStringLiteral("Петля 2"), l1, 2);
+        Db::exec(QStringLiteral("update DEPARTMENT set PARENT_ID=?, ABBREVIATE='' where ID=?"), {l2, l1});
+        setAbbreviation(l2, QString());
+        TStructureEditForm *f = structure();
+        for (const QString &parent : {QStringLiteral("Ветка"), QStringLiteral("Петля 2")}) {
+            TDepartmentEditForm::openCreate(w.get(), parent, 2);
+            TDepartmentEditForm *e = editForm();
+            e->Value->setText(QStringLiteral("Под ") + parent);
+            e->OKBtnClick();
+            settle();
+            QCOMPARE(abbreviation(QStringLiteral("Под ") + parent), QString());
+        }
+        Q_UNUSED(f);
+    }
+
+    void duplicateNamesAndReuse() {
+        addDepartment(QStringLiteral("Снабжение"), root, 1, false);
+        addDepartment(QStringLiteral("Сбыт"), root, 1);
+        TStructureEditForm *f = structure();
+        Msg::Recorder rec;
+        f->AddBtnClick();
+        TDepartmentEditForm *e = editForm();
+        e->Value->setText(QStringLiteral("Сбыт"));
+        e->OKBtnClick();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].text, QStringLiteral("Подразделение с данным названием уже существует!"));
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Ошибка"));
+        QCOMPARE(editForm(), e); // stays open
+        e->Value->setText(QStringLiteral("Снабжение"));
+        e->OKBtnClick();
+        settle();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select count(*) from DEPARTMENT where NAME=?"), {"Снабжение"}).toInt(),
+            2);
+        QVERIFY(!editForm());
+    }
+
+    // Editing: the root must keep an abbreviation; a name with a quote is
+    // saved; an empty abbreviation takes the parent's.
+    void editRules() {
+        const int d = addDepartment(QStringLiteral("Отдел"), root, 1);
+        TStructureEditForm *f = structure();
+        Msg::Recorder rec;
+        f->RenameBtnClick(); // nothing selected: the root
+        TDepartmentEditForm *e = editForm();
+        QCOMPARE(e->windowTitle(), QStringLiteral("Редактирование подразделения: Организация"));
+        QCOMPARE(e->OKBtn->text(), QStringLiteral("Сохранить"));
+        e->Abbreviate->clear();
+        e->OKBtnClick();
+        QCOMPARE(rec.shown.value(0).text,
+                 QStringLiteral("Источник подразделений должен иметь аббревиатуру!"));
+        e->closeWindow();
+        settle();
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Отдел")));
+        f->RenameBtnClick();
+        e = editForm();
+        e->Value->setText(QStringLiteral("Отдел \"Д'Артаньян\""));
+        e->Abbreviate->clear();
+        e->OKBtnClick();
+        settle();
+        QCOMPARE(Db::scalar(QStringLiteral("select NAME from DEPARTMENT where ID=?"), {d}).toString(),
+                 QStringLiteral("Отдел \"Д'Артаньян\""));
+        QCOMPARE(Db::scalar(QStringLiteral("select ABBREVIATE from DEPARTMENT where ID=?"), {d}).toString(),
+                 abbreviation(QStringLiteral("Организация")));
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Отдел \"Д'Артаньян\"")));
+    }
+
+    // A three-level branch moved two levels up: every level lowered by two.
+    void moveBranchUp() {
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        const int b = addDepartment(QStringLiteral("Б"), a, 2);
+        const int c = addDepartment(QStringLiteral("В"), b, 3);
+        const int d = addDepartment(QStringLiteral("Г"), c, 4);
+        const int e = addDepartment(QStringLiteral("Д"), d, 5);
+        addDepartment(QStringLiteral("Е"), e, 6);
+        addDepartment(QStringLiteral("Ж"), b, 3); // sibling after the branch
+        TStructureEditForm *f = structure();
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Г")));
+        f->MoveBtnClick();
+        auto *m = qobject_cast<TSelectDepartmentForm *>(w->activeChild());
+        QVERIFY(m);
+        QCOMPARE(m->windowTitle(), QStringLiteral("Перемещение подразделения: Г"));
+        QVERIFY(m->tree()->selectByName(QStringLiteral("А")));
+        m->MoveBtnClick();
+        settle();
+        QCOMPARE(level(QStringLiteral("Г")), 2);
+        QCOMPARE(level(QStringLiteral("Д")), 3);
+        QCOMPARE(level(QStringLiteral("Е")), 4);
+        QCOMPARE(level(QStringLiteral("Ж")), 3);
+        QCOMPARE(Db::scalar(QStringLiteral("select PARENT_ID from DEPARTMENT where ID=?"), {d}).toInt(), a);
+        QCOMPARE(shape(f->tree()),
+                 (QStringList{"Организация", "-А", "--Б", "---В", "---Ж", "--Г", "---Д", "----Е"}));
+    }
+
+    void moveIntoOwnBranchOrOntoItself() {
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        const int b = addDepartment(QStringLiteral("Б"), a, 2);
+        addDepartment(QStringLiteral("В"), b, 3);
+        TStructureEditForm *f = structure();
+        QVERIFY(f->tree()->selectByName(QStringLiteral("А")));
+        Msg::Recorder rec;
+        f->MoveBtnClick();
+        auto *m = qobject_cast<TSelectDepartmentForm *>(w->activeChild());
+        QVERIFY(m->tree()->selectByName(QStringLiteral("В")));
+        m->MoveBtnClick();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Логическая ошибка"));
+        QVERIFY(rec.shown[0].text.endsWith(QStringLiteral("разветвлениями!\nДействие отменено.")));
+        QVERIFY(m->tree()->selectByName(QStringLiteral("А")));
+        m->MoveBtnClick();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(w->activeChild(), m); // still open, nothing changed
+        QCOMPARE(level(QStringLiteral("В")), 3);
+        QCOMPARE(Db::scalar(QStringLiteral("select PARENT_ID from DEPARTMENT where ID=?"), {a}).toInt(),
+                 root);
+    }
+
+    void deleteLeafAndRefuseNode() {
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        addDepartment(QStringLiteral("Б"), a, 2);
+        TStructureEditForm *f = structure();
+        Msg::Recorder rec;
+        QVERIFY(f->tree()->selectByName(QStringLiteral("А")));
+        f->DelBtnClick();
+        QCOMPARE(rec.shown.value(0).text,
+                 QStringLiteral("Не следует удалять подразделение, содержащее дочерние отделы!"));
+        QCOMPARE(rec.shown.value(0).title, QStringLiteral("Логическая ошибка"));
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Б")));
+        rec.answerNext(QMessageBox::No);
+        f->DelBtnClick();
+        QCOMPARE(level(QStringLiteral("Б")), 2); // still there
+        rec.answerNext(QMessageBox::Yes);
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Б")));
+        f->DelBtnClick();
+        QCOMPARE(rec.shown.last().title, QStringLiteral("Подтверждение удаления"));
+        QCOMPARE(rec.shown.last().text,
+                 QStringLiteral("Внимание! Вы действительно хотите удалить подразделение?"));
+        QCOMPARE(Db::scalar(QStringLiteral("select VISIBLE from DEPARTMENT where NAME=?"), {"Б"}).toInt(), 0);
+        QVERIFY(!f->tree()->selectByName(QStringLiteral("Б")));
+        QCOMPARE(f->StatusBar->text(), QStringLiteral("Всего подразделений:  <b>1</b>"));
+    }
+
+    void findOrder_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("down");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("wholeWord");
+        QTest::addColumn<int>("expected");
+        // names: 0 "Отдел кадров", 1 "Бухгалтерия", 2 "отдел снабжения", 3 "Служба качества"
+        QTest::newRow("down from first: second first") << 0 << true << "отдел" << false << false << 2;
+        QTest::newRow("down: first last") << 0 << true << "кадров" << false << false << 0;
+        QTest::newRow("up from last") << 3 << false << "отдел" << false << false << 2;
+        QTest::newRow("up wraps") << 1 << false << "качества" << false << false << 3;
+        QTest::newRow("case on") << 0 << true << "Отдел" << true << false << 0;
+        QTest::newRow("whole word inside") << 0 << true << "качества" << false << true << 3;
+        QTest::newRow("whole word partial") << 0 << true << "ачества" << false << true << -1;
+        QTest::newRow("none") << 0 << true << "склад" << false << false << -1;
+    }
+    void findOrder() {
+        QFETCH(int, start);
+        QFETCH(bool, down);
+        QFETCH(QString, text);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, wholeWord);
+        QFETCH(int, expected);
+        const QStringList names{"Отдел кадров", "Бухгалтерия", "отдел снабжения", "Служба качества"};
+        QCOMPARE(TStructureEditForm::findIndex(names, start, down, text, matchCase, wholeWord), expected);
+    }
+
+    // Through the dialog: with nothing selected the first node is examined last.
+    void findThroughDialog() {
+        addDepartment(QStringLiteral("Отдел А"), root, 1);
+        TStructureEditForm *f = structure();
+        f->FindBtnClick();
+        TDepartmentFindDialog *d = f->findDialog();
+        QVERIFY(d && d->isVisible());
+        d->FindText->setText(QStringLiteral("организ"));
+        d->FindNextBtn->click();
+        QCOMPARE(f->tree()->selectedName(), QStringLiteral("Организация"));
+        Msg::Recorder rec;
+        d->FindText->setText(QStringLiteral("нет такого"));
+        d->FindNextBtn->click();
+        QCOMPARE(rec.shown.value(0).text, QStringLiteral("Поиск завершен."));
+        QVERIFY(!d->isVisible());
+    }
+
+    void rightsDisableButtons() {
+        const int status = addStatus(QStringLiteral("Читатель"));
+        grant(status, QStringLiteral("StructureManager"), 1, 0, 0);
+        loginAs(addUser(QStringLiteral("Читатель Ч. Ч."), QStringLiteral("rd"), QStringLiteral("x"), root,
+                        status));
+        w->afterLogin();
+        w->sideButton(QStringLiteral("StructureManagerBtn"))->click();
+        auto *f = qobject_cast<TStructureEditForm *>(w->findChildWindow(QStringLiteral("StructureEditForm")));
+        QVERIFY(f);
+        QVERIFY(f->AddBtn->isEnabled());
+        QVERIFY(!f->RenameBtn->isEnabled());
+        QVERIFY(!f->MoveBtn->isEnabled());
+        QVERIFY(!f->DelBtn->isEnabled());
+        QVERIFY(f->FindBtn->isEnabled());
+        f->tree()->selectByName(QStringLiteral("Организация"));
+        f->RenameBtnClick();
+        QVERIFY(!editForm());
+    }
+
+    void pickerReplies_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("name") << 1;
+        QTest::newRow("name and id") << 51;
+    }
+    void pickerReplies() {
+        QFETCH(int, kind);
+        const int a = addDepartment(QStringLiteral("Отдел продаж"), root, 1);
+        addDepartment(QStringLiteral("Отдел продаж"), root, 1, false);
+        ProbeForm *probe = ProbeForm::open(w.get());
+        TDepartmentForm *p =
+            TDepartmentForm::open(w.get(), probe->windowNumber(), kind, scopeCondition({root, a}));
+        QCOMPARE(p->tree()->departmentCount(), 1);
+        p->SelectBtnClick(); // nothing selected: no reply, stays
+        QVERIFY(w->findChildWindow(p->windowName()));
+        QVERIFY(p->tree()->selectByName(QStringLiteral("Отдел продаж")));
+        p->SelectBtnClick();
+        settle();
+        w->showChild(probe);
+        if (kind == 1) {
+            QCOMPARE(probe->received, (QMap<int, QString>{{1, "Отдел продаж"}}));
+        } else {
+            QCOMPARE(probe->received, (QMap<int, QString>{{51, "Отдел продаж"}, {52, QString::number(a)}}));
+        }
+    }
+};
+
+ORVELIN_TEST_MAIN(TstDepartments)
+#include "tst_departments.moc"
