@@ -1,0 +1,134 @@
+// Seeds a large organisation and times the organisation windows: statements
+// issued and milliseconds to open, embedded and (when a server is given)
+// against the server. Prints figures; asserts nothing.
+//   bench_org                       embedded only
+//   bench_org HOST PORT DATABASE    also against a server database
+#include "tests/support/TestSupport.h"
+
+#include "core/Db.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+#include "org/OrgModule.h"
+#include "org/TStructureEditForm.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+using namespace TestSupport;
+
+namespace {
+
+struct Sizes {
+    int departments = 2000;
+    int levels = 6;
+    int posts = 10000;
+    int users = 5000;
+};
+
+QTextStream out(stdout);
+
+// Departments spread over the levels below the root, each level wider than
+// the one above; posts and users spread evenly over the departments.
+void seed(const Sizes &s) {
+    Transaction t;
+    const int root = rootDepartment();
+    QList<int> all;
+    QList<int> previous{root};
+    const int perLevel[] = {4, 16, 64, 256, 660, 1000};
+    int made = 0;
+    for (int level = 1; level <= s.levels && made < s.departments; ++level) {
+        QList<int> current;
+        const int count = qMin(perLevel[level - 1], s.departments - made);
+        for (int i = 0; i < count; ++i) {
+            const int parent = previous[i % previous.size()];
+            const int id = Db::insertReturningId(
+                QStringLiteral(
+                    "insert into DEPARTMENT (NAME, ABBREVIATE, N_LEVEL, PARENT_ID) values (?, ?, ?, ?) "
+                    "returning ID"),
+                {QStringLiteral("Подразделение %1.%2").arg(level).arg(i + 1), QStringLiteral("П%1").arg(made),
+                 level, parent});
+            current << id;
+        }
+        made += count;
+        all << current;
+        previous = current;
+    }
+    QList<int> posts;
+    for (int i = 0; i < s.posts; ++i)
+        posts << Db::insertReturningId(
+            QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) values (?, ?, ?) returning ID"),
+            {QStringLiteral("Должность %1").arg(i % 50 + 1), 3, all[i % all.size()]});
+    const int status = Db::scalar(QStringLiteral("select min(ID) from STATUS where VISIBLE=1")).toInt();
+    for (int i = 0; i < s.users; ++i) {
+        const int post = posts[i % posts.size()];
+        Db::exec(QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, STATUS_ID, "
+                                "CREATOR_ID) values (?, ?, '', ?, ?, ?, 0)"),
+                 {QStringLiteral("Сотрудник %1 Иван Петрович").arg(i + 1), QStringLiteral("u%1").arg(i + 1),
+                  all[(i % posts.size()) % all.size()], post, status});
+    }
+    t.commit();
+}
+
+// Runs an opening step and prints its statements and time.
+template <class F> void measure(const QString &what, F &&open) {
+    QCoreApplication::processEvents();
+    Db::resetStatementCount();
+    QElapsedTimer timer;
+    timer.start();
+    open();
+    const qint64 ms = timer.elapsed();
+    out << QStringLiteral("  %1  statements %2  %3 ms\n")
+               .arg(what, -44)
+               .arg(Db::statementCount(), 5)
+               .arg(ms, 6);
+    out.flush();
+}
+
+void closeAll(TGenMDIForm *w) {
+    for (TChildForm *c : w->childWindows())
+        c->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void run(const QString &mode) {
+    const Sizes sizes;
+    QElapsedTimer seeding;
+    seeding.start();
+    seed(sizes);
+    out << mode
+        << QStringLiteral(": seeded %1 departments in %2 levels, %3 posts, %4 users in %5 s\n")
+               .arg(sizes.departments)
+               .arg(sizes.levels)
+               .arg(sizes.posts)
+               .arg(sizes.users)
+               .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    const int admin = userIdByLogin(QStringLiteral("admin"));
+    loginAs(admin);
+    auto w = mainWindow();
+    Org::install(w.get());
+
+    measure(QStringLiteral("structure window"), [&] { TStructureEditForm::open(w.get()); });
+    closeAll(w.get());
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    OrvelinApplication app(argc, argv);
+    TDM dm;
+    {
+        Env env(Env::Data::Demo);
+        run(QStringLiteral("embedded"));
+    }
+    if (argc >= 4) {
+        Env env(Env::Data::Demo, false);
+        env.writeConfig(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3]),
+                        QString(argv[2]).toInt());
+        if (!env.open()) {
+            out << "server: cannot open " << argv[3] << "\n";
+            return 1;
+        }
+        run(QStringLiteral("server"));
+    }
+    return 0;
+}
