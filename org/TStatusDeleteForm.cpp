@@ -1,0 +1,121 @@
+#include "TStatusDeleteForm.h"
+
+#include "StatusData.h"
+#include "TStatusManagerForm.h"
+
+#include "core/Msg.h"
+#include "core/TGenMDIForm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFamily = QStringLiteral("StatusDeleteForm");
+}
+
+TStatusDeleteForm::TStatusDeleteForm(TGenMDIForm *main, TStatusManagerForm *owner, const QString &title,
+                                     const QList<int> &userIds, const QStringList &otherStatuses)
+    : TChildForm(main), m_owner(owner), m_title(title), m_users(userIds) {
+    setWindowTitle(QStringLiteral("Удаление статуса: ") + title);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *warning = new QLabel(
+        QStringLiteral("Внимание!   Удаляемый статус полномочий закреплен за пользователями системы."), this);
+    warning->setObjectName(QStringLiteral("WarningLabel"));
+    warning->setWordWrap(true);
+    layout->addWidget(warning);
+    auto *hint = new QLabel(
+        QStringLiteral(
+            "Чтобы удалить статус, необходимо сначала осуществить одно из ниже приведенных действий."),
+        this);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+
+    auto *facts = new QFormLayout;
+    StatusTitle = new QLabel(title, this);
+    StatusTitle->setObjectName(QStringLiteral("StatusTitle"));
+    StatusTitle->setTextFormat(Qt::PlainText);
+    UserCount = new QLabel(QString::number(userIds.size()), this);
+    UserCount->setObjectName(QStringLiteral("UserCount"));
+    facts->addRow(QStringLiteral("Статус полномочий:"), StatusTitle);
+    facts->addRow(QStringLiteral("Количество пользователей:"), UserCount);
+    layout->addLayout(facts);
+
+    auto *group = new QGroupBox(QStringLiteral(" Выберите действие "), this);
+    auto *options = new QVBoxLayout(group);
+    AssignOption = new QRadioButton(QStringLiteral("Присвоить пользователям следующий статус:"), group);
+    AssignOption->setObjectName(QStringLiteral("AssignOption"));
+    StatusBox = new QComboBox(group);
+    StatusBox->setObjectName(QStringLiteral("StatusBox"));
+    StatusBox->setAccessibleName(AssignOption->text());
+    StatusBox->addItems(otherStatuses);
+    StatusBox->setCurrentIndex(-1);
+    DeleteOption = new QRadioButton(QStringLiteral("Удалить пользователей из системы"), group);
+    DeleteOption->setObjectName(QStringLiteral("DeleteOption"));
+    options->addWidget(AssignOption);
+    options->addWidget(StatusBox);
+    options->addWidget(DeleteOption);
+    layout->addWidget(group);
+    layout->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    ExecuteBtn = new QPushButton(QStringLiteral("Выполнить"), this);
+    ExecuteBtn->setObjectName(QStringLiteral("ExecuteBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(ExecuteBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    // Connected after filling: the first item added would select the option.
+    connect(StatusBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            AssignOption->setChecked(true);
+    });
+    connect(AssignOption, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            StatusBox->setFocus();
+    });
+    connect(ExecuteBtn, &QPushButton::clicked, this, &TStatusDeleteForm::ExecuteBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TChildForm::closeWindow);
+
+    ExecuteBtn->setFocus();
+    resize(460, 0);
+}
+
+TStatusDeleteForm *TStatusDeleteForm::open(TGenMDIForm *main, TStatusManagerForm *owner, const QString &title,
+                                           const QList<int> &userIds, const QStringList &otherStatuses) {
+    return main->openChild<TStatusDeleteForm>(
+        main->MakeWindowName(kFamily), 2, [](TStatusDeleteForm *) {}, owner, title, userIds, otherStatuses);
+}
+
+void TStatusDeleteForm::ReadReplies() {
+    ExecuteBtn->setFocus();
+}
+
+void TStatusDeleteForm::ExecuteBtnClick() {
+    if (AssignOption->isChecked()) {
+        if (StatusBox->currentIndex() < 0)
+            return;
+        const int target = StatusData::idByTitle(StatusBox->currentText());
+        if (target == 0) {
+            Msg::warning(QStringLiteral("Указанный статус не найден в списке существующих."));
+            return;
+        }
+        StatusData::reassignHoldersAndHide(m_users, target, m_title);
+    } else if (DeleteOption->isChecked()) {
+        StatusData::hideHoldersAndStatus(m_users, m_title);
+    } else {
+        return;
+    }
+    if (m_owner)
+        m_owner->reloadList();
+    closeWindow();
+}
