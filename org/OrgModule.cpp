@@ -1,5 +1,6 @@
 #include "OrgModule.h"
 
+#include "TPostManagerForm.h"
 #include "TStatusManagerForm.h"
 #include "TStructureEditForm.h"
 #include "core/TGenMDIForm.h"
@@ -8,6 +9,7 @@ namespace Org {
 
 void install(TGenMDIForm *main) {
     main->setButtonAction(QStringLiteral("StructureManagerBtn"), [main] { TStructureEditForm::open(main); });
+    main->setButtonAction(QStringLiteral("PostManagerBtn"), [main] { TPostManagerForm::open(main); });
     main->setButtonAction(QStringLiteral("StatusManagerBtn"), [main] { TStatusManagerForm::open(main); });
 }
 
