@@ -9,7 +9,12 @@
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "org/OrgModule.h"
+#include "org/TSelectPostForm.h"
+#include "org/TStatusEditForm.h"
 #include "org/TStructureEditForm.h"
+#include "tests/support/ProbeForm.h"
+
+#include <QListWidget>
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -23,6 +28,8 @@ struct Sizes {
     int levels = 6;
     int posts = 10000;
     int users = 5000;
+    int schemes = 300;
+    int cards = 300;
 };
 
 QTextStream out(stdout);
@@ -58,7 +65,19 @@ void seed(const Sizes &s) {
         posts << Db::insertReturningId(
             QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) values (?, ?, ?) returning ID"),
             {QStringLiteral("Должность %1").arg(i % 50 + 1), 3, all[i % all.size()]});
+    for (int i = 0; i < s.schemes; ++i)
+        Db::exec(QStringLiteral("insert into PLAN_LIST (TITLE) values (?)"), {QStringLiteral("Схема %1").arg(i + 1)});
+    for (int i = 0; i < s.cards; ++i)
+        Db::exec(QStringLiteral("insert into DOCUMENT_CARD (NAME) values (?)"),
+                 {QStringLiteral("Карточка %1").arg(i + 1)});
     const int status = Db::scalar(QStringLiteral("select min(ID) from STATUS where VISIBLE=1")).toInt();
+    // The administrator's status holds a right for every scheme and card.
+    const int adminStatus =
+        Db::scalar(QStringLiteral("select STATUS_ID from USERS where LOGIN='admin'")).toInt();
+    for (const Row r : Db::select(QStringLiteral("select ID from PLAN_LIST")))
+        grant(adminStatus, QStringLiteral("Plan%1").arg(r.toInt("ID")));
+    for (const Row r : Db::select(QStringLiteral("select ID from DOCUMENT_CARD")))
+        grant(adminStatus, QStringLiteral("DocCard%1").arg(r.toInt("ID")));
     for (int i = 0; i < s.users; ++i) {
         const int post = posts[i % posts.size()];
         Db::exec(QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, STATUS_ID, "
@@ -108,6 +127,25 @@ void run(const QString &mode) {
     Org::install(w.get());
 
     measure(QStringLiteral("structure window"), [&] { TStructureEditForm::open(w.get()); });
+    closeAll(w.get());
+
+    ProbeForm *probe = ProbeForm::open(w.get());
+    TSelectPostForm *postPicker = nullptr;
+    measure(QStringLiteral("post picker (kind 53, no scope)"),
+            [&] { postPicker = TSelectPostForm::open(w.get(), probe->windowNumber(), 53); });
+    measure(QStringLiteral("post picker: list a department's posts"),
+            [&] { postPicker->listPosts(QStringLiteral("Подразделение 1.1")); });
+    closeAll(w.get());
+
+    const int adminStatus = session().StatusId.toInt();
+    const QString statusTitle =
+        Db::scalar(QStringLiteral("select TITLE from STATUS where ID=?"), {adminStatus}).toString();
+    TStatusEditForm *editor = nullptr;
+    measure(QStringLiteral("rights editor"),
+            [&] { editor = TStatusEditForm::open(w.get(), adminStatus, statusTitle); });
+    for (int row = 0; row < editor->CategoryList->count(); ++row)
+        measure(QStringLiteral("rights editor: category \"%1\"").arg(editor->CategoryList->item(row)->text()),
+                [&] { editor->CategoryListClick(row); });
     closeAll(w.get());
 }
 

@@ -33,9 +33,9 @@ public:
 
     void SelectBtnClick();
     void CancelBtnClick();
+    void listPosts(const QString &department);
 
 private:
-    void listPosts(const QString &department);
 
     int m_caller;
     int m_kind;

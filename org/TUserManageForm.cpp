@@ -1,0 +1,274 @@
+#include "TUserManageForm.h"
+
+#include "DepartmentTree.h"
+#include "OrgCommon.h"
+#include "TUserEditForm.h"
+#include "TUserImportForm.h"
+#include "UserData.h"
+#include "core/Msg.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+const QString kName = QStringLiteral("UserManagerForm");
+const QString kManager = QStringLiteral("UserManager");
+const QString kAllPosts = QStringLiteral("(все должности)");
+} // namespace
+
+TUserManageForm::TUserManageForm(TGenMDIForm *main) : TChildForm(main) {
+    setWindowTitle(QStringLiteral("Управление пользователями"));
+    auto *layout = new QVBoxLayout(this);
+    auto *panes = new QHBoxLayout;
+
+    auto *left = new QVBoxLayout;
+    auto *treeLabel = new QLabel(QStringLiteral("Укажите подразделение:"), this);
+    DepartmentTree_ = new DepartmentTree(this, true, true);
+    treeLabel->setBuddy(DepartmentTree_);
+    left->addWidget(treeLabel);
+    left->addWidget(DepartmentTree_, 1);
+    panes->addLayout(left, 1);
+
+    auto *right = new QVBoxLayout;
+    auto *postLabel = new QLabel(QStringLiteral("Фильтр по должности:"), this);
+    PostFilter = new QComboBox(this);
+    PostFilter->setObjectName(QStringLiteral("PostFilter"));
+    PostFilter->setToolTip(QStringLiteral("Последовательный выбор подразделения, должности ускоряет процесс "
+                                          "создания или поиска нужного пользователя..."));
+    postLabel->setBuddy(PostFilter);
+    right->addWidget(postLabel);
+    right->addWidget(PostFilter);
+
+    auto *searchLabel = new QLabel(QStringLiteral("Поиск пользователя:"), this);
+    SearchBox = new QLineEdit(this);
+    SearchBox->setObjectName(QStringLiteral("SearchBox"));
+    SearchBox->setClearButtonEnabled(true);
+    searchLabel->setBuddy(SearchBox);
+    // The check box carries its caption, so a click on the caption toggles it.
+    CaseSensitive = new QCheckBox(QStringLiteral("С учетом регистра"), this);
+    CaseSensitive->setObjectName(QStringLiteral("CaseSensitive"));
+    auto *searchRow = new QHBoxLayout;
+    searchRow->addWidget(SearchBox, 1);
+    searchRow->addWidget(CaseSensitive);
+    right->addWidget(searchLabel);
+    right->addLayout(searchRow);
+
+    UserList = new QListWidget(this);
+    UserList->setObjectName(QStringLiteral("UserList"));
+    UserList->setSelectionMode(QAbstractItemView::SingleSelection);
+    UserList->setUniformItemSizes(true); // thousands of names stay quick
+    right->addWidget(UserList, 1);
+    panes->addLayout(right, 1);
+    layout->addLayout(panes, 1);
+
+    auto *buttons = new QHBoxLayout;
+    auto makeButton = [&](QPushButton *&b, const char *name, const QString &caption) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+    };
+    makeButton(NewUserBtn, "NewUserBtn", QStringLiteral("Создать"));
+    makeButton(EditUserBtn, "EditUserBtn", QStringLiteral("Редактировать"));
+    makeButton(DelUserBtn, "DelUserBtn", QStringLiteral("Удалить"));
+    makeButton(ImportBtn, "ImportBtn", QStringLiteral("Импорт списка"));
+    buttons->addStretch();
+    makeButton(CloseBtn, "CloseBtn", QStringLiteral("Закрыть"));
+    layout->addLayout(buttons);
+    StatusBar = Org::addStatusBar(layout, this);
+
+    Org::setHint(NewUserBtn, QStringLiteral("Создание пользователя"),
+                 QStringLiteral("Заведение учетной записи для нового пользователя системы."));
+    Org::setHint(EditUserBtn, QStringLiteral("Редактирование пользователя"),
+                 QStringLiteral("Внесение изменений в учетную запись пользователя."));
+    Org::setHint(DelUserBtn, QStringLiteral("Удаление пользователя"),
+                 QStringLiteral("Удаление учетной записи пользователя системы."));
+    Org::setHint(
+        ImportBtn, QStringLiteral("Импортирование списка пользователей"),
+        QStringLiteral("Автоматизированное заведение учетных записей новых пользователей системы на базе "
+                       "списка фамилий и имен."));
+
+    connect(DepartmentTree_, &DepartmentTree::nodeChosen, this, &TUserManageForm::DepartmentTreeChange);
+    connect(DepartmentTree_, &DepartmentTree::refreshRequested, this, [this] {
+        const QString before = chosenDepartment();
+        reloadTree();
+        if (chosenDepartment() != before) {
+            fillPostFilter();
+            fillUserList();
+        }
+    });
+    connect(PostFilter, &QComboBox::activated, this, &TUserManageForm::PostFilterChange);
+    connect(SearchBox, &QLineEdit::textChanged, this, &TUserManageForm::SearchBoxChange);
+    connect(CaseSensitive, &QCheckBox::toggled, this, &TUserManageForm::SearchBoxChange);
+    SearchBox->installEventFilter(this);
+    connect(UserList, &QListWidget::itemDoubleClicked, this, &TUserManageForm::EditUserBtnClick);
+    connect(NewUserBtn, &QPushButton::clicked, this, &TUserManageForm::NewUserBtnClick);
+    connect(EditUserBtn, &QPushButton::clicked, this, &TUserManageForm::EditUserBtnClick);
+    connect(DelUserBtn, &QPushButton::clicked, this, &TUserManageForm::DelUserBtnClick);
+    connect(ImportBtn, &QPushButton::clicked, this, &TUserManageForm::ImportBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
+    resize(720, 520);
+}
+
+TUserManageForm *TUserManageForm::open(TGenMDIForm *main) {
+    if (auto *w = Org::existing<TUserManageForm>(main, kName)) {
+        w->applyRights();
+        return w;
+    }
+    return main->openChild<TUserManageForm>(kName, 3, [](TUserManageForm *f) { f->FormLoad(); });
+}
+
+void TUserManageForm::FormLoad() {
+    applyRights();
+    reloadTree();
+    fillPostFilter();
+    fillUserList();
+}
+
+void TUserManageForm::applyRights() {
+    session().LoadRights();
+    EditUserBtn->setEnabled(session().canWrite(kManager));
+    DelUserBtn->setEnabled(session().canDelete(kManager));
+}
+
+QStringList TUserManageForm::dependentFamilies() const {
+    return {QStringLiteral("UserEditForm"), QStringLiteral("DepartmentForm"),
+            QStringLiteral("UserImportForm")};
+}
+
+QStringList TUserManageForm::departmentNames() const {
+    return DepartmentTree_->departmentNames();
+}
+
+QString TUserManageForm::chosenDepartment() const {
+    return DepartmentTree_->selectedName(); // empty for the all-node too
+}
+
+QString TUserManageForm::chosenPost() const {
+    return PostFilter->currentIndex() > 0 ? PostFilter->currentText() : QString();
+}
+
+void TUserManageForm::showDepartment(const QString &name) {
+    if (!DepartmentTree_->selectByName(name))
+        DepartmentTree_->selectAllNode();
+    fillPostFilter();
+    fillUserList();
+}
+
+void TUserManageForm::reloadTree() {
+    const QString keep = chosenDepartment();
+    DepartmentTree_->load();
+    if (keep.isEmpty() || !DepartmentTree_->selectByName(keep))
+        DepartmentTree_->selectAllNode();
+}
+
+void TUserManageForm::fillPostFilter() {
+    const QSignalBlocker quiet(PostFilter);
+    PostFilter->clear();
+    PostFilter->addItem(kAllPosts);
+    PostFilter->addItems(UserData::postFilterNames(chosenDepartment()));
+    PostFilter->setCurrentIndex(0);
+}
+
+void TUserManageForm::fillUserList() {
+    m_users = UserData::userNames(chosenDepartment(), chosenPost());
+    {
+        const QSignalBlocker quiet(SearchBox);
+        SearchBox->clear();
+    }
+    showUsers();
+}
+
+void TUserManageForm::showUsers() {
+    const QString text = SearchBox->text();
+    const Qt::CaseSensitivity cs = CaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    UserList->setUpdatesEnabled(false);
+    UserList->clear();
+    if (text.isEmpty()) {
+        UserList->addItems(m_users);
+    } else {
+        QStringList shown;
+        for (const QString &name : m_users)
+            if (name.contains(text, cs))
+                shown << name;
+        UserList->addItems(shown);
+    }
+    UserList->setUpdatesEnabled(true);
+    StatusBar->setText(
+        Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));
+}
+
+void TUserManageForm::DepartmentTreeChange() {
+    fillPostFilter();
+    fillUserList();
+}
+
+void TUserManageForm::PostFilterChange() {
+    fillUserList();
+    SearchBox->setFocus();
+}
+
+void TUserManageForm::SearchBoxChange() {
+    showUsers();
+}
+
+bool TUserManageForm::eventFilter(QObject *watched, QEvent *event) {
+    // Entering the search box starts a new search; coming back from another
+    // window or from the box's own menu does not.
+    if (watched == SearchBox && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !SearchBox->text().isEmpty())
+            SearchBox->clear();
+    }
+    return TChildForm::eventFilter(watched, event);
+}
+
+QString TUserManageForm::selectedUser() const {
+    const QListWidgetItem *item = UserList->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+void TUserManageForm::NewUserBtnClick() {
+    TUserEditForm::openCreate(mainForm(), this);
+}
+
+void TUserManageForm::EditUserBtnClick() {
+    if (!EditUserBtn->isEnabled())
+        return;
+    const QString name = selectedUser();
+    if (!name.isEmpty())
+        TUserEditForm::openEdit(mainForm(), this, name);
+}
+
+void TUserManageForm::DelUserBtnClick() {
+    if (!DelUserBtn->isEnabled())
+        return;
+    const QString name = selectedUser();
+    if (name.isEmpty())
+        return;
+    if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить пользователя?")))
+        return;
+    UserData::hideUser(name);
+    // Every visible user of that name is hidden, so every entry goes.
+    m_users.removeAll(name);
+    for (int i = UserList->count() - 1; i >= 0; --i)
+        if (UserList->item(i)->text() == name)
+            delete UserList->takeItem(i);
+    StatusBar->setText(
+        Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));
+}
+
+void TUserManageForm::ImportBtnClick() {
+    TUserImportForm::open(mainForm(), this);
+}

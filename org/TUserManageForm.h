@@ -1,0 +1,67 @@
+#pragma once
+#include <QStringList>
+
+#include "core/TChildForm.h"
+
+class DepartmentTree;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The user management window: users narrowed by department, post and a
+// search text; create, edit, delete and import users. At most one is open.
+class TUserManageForm : public TChildForm {
+    Q_OBJECT
+public:
+    explicit TUserManageForm(TGenMDIForm *main);
+
+    // Opens the window or brings the open one to the front.
+    static TUserManageForm *open(TGenMDIForm *main);
+
+    // Departments of the tree in display order, without the all-node.
+    QStringList departmentNames() const;
+    // Empty for "(все подразделения)" or no choice.
+    QString chosenDepartment() const;
+    // Empty for "(все должности)".
+    QString chosenPost() const;
+    // Selects the department in the tree, refills the post filter and the list.
+    void showDepartment(const QString &name);
+
+    void FormLoad();
+    void DepartmentTreeChange();
+    void PostFilterChange();
+    void SearchBoxChange();
+    void NewUserBtnClick();
+    void EditUserBtnClick();
+    void DelUserBtnClick();
+    void ImportBtnClick();
+
+    DepartmentTree *DepartmentTree_; // objectName "DepartmentTree"
+    QComboBox *PostFilter;
+    QLineEdit *SearchBox;
+    QCheckBox *CaseSensitive;
+    QListWidget *UserList;
+    QPushButton *NewUserBtn;
+    QPushButton *EditUserBtn;
+    QPushButton *DelUserBtn;
+    QPushButton *ImportBtn;
+    QPushButton *CloseBtn;
+    QLabel *StatusBar;
+
+protected:
+    QStringList dependentFamilies() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyRights();
+    void reloadTree();
+    void fillPostFilter();
+    void fillUserList();
+    void showUsers();
+    QString selectedUser() const;
+
+    QStringList m_users; // the list as loaded, before the search narrows it
+};
