@@ -8,13 +8,22 @@
 #include "core/Db.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "org/DepartmentTree.h"
 #include "org/OrgModule.h"
+#include "org/Pickers.h"
 #include "org/TSelectPostForm.h"
+#include "org/TSelectWorkGroupForm.h"
+#include "org/TSelectWorkerForm.h"
 #include "org/TStatusEditForm.h"
 #include "org/TStructureEditForm.h"
+#include "org/TUserImportForm.h"
+#include "org/TUserManageForm.h"
 #include "tests/support/ProbeForm.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -66,7 +75,8 @@ void seed(const Sizes &s) {
             QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) values (?, ?, ?) returning ID"),
             {QStringLiteral("Должность %1").arg(i % 50 + 1), 3, all[i % all.size()]});
     for (int i = 0; i < s.schemes; ++i)
-        Db::exec(QStringLiteral("insert into PLAN_LIST (TITLE) values (?)"), {QStringLiteral("Схема %1").arg(i + 1)});
+        Db::exec(QStringLiteral("insert into PLAN_LIST (TITLE) values (?)"),
+                 {QStringLiteral("Схема %1").arg(i + 1)});
     for (int i = 0; i < s.cards; ++i)
         Db::exec(QStringLiteral("insert into DOCUMENT_CARD (NAME) values (?)"),
                  {QStringLiteral("Карточка %1").arg(i + 1)});
@@ -146,6 +156,66 @@ void run(const QString &mode) {
     for (int row = 0; row < editor->CategoryList->count(); ++row)
         measure(QStringLiteral("rights editor: category \"%1\"").arg(editor->CategoryList->item(row)->text()),
                 [&] { editor->CategoryListClick(row); });
+    closeAll(w.get());
+
+    const QString dept = QStringLiteral("Подразделение 6.1");
+    TUserManageForm *users = nullptr;
+    measure(QStringLiteral("user management (all users)"), [&] { users = TUserManageForm::open(w.get()); });
+    out << QStringLiteral("    users listed: %1\n").arg(users->UserList->count());
+    measure(QStringLiteral("user management: choose a department"), [&] { users->showDepartment(dept); });
+    measure(QStringLiteral("user management: back to all departments"), [&] {
+        users->DepartmentTree_->selectAllNode();
+        users->DepartmentTreeChange();
+    });
+
+    // A roomy post in one department takes the imported users.
+    const int deptId =
+        Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1"), {dept}).toInt();
+    addPost(QStringLiteral("Стажер"), deptId, 1000);
+    users->showDepartment(dept);
+    users->PostFilter->setCurrentIndex(users->PostFilter->findText(QStringLiteral("Стажер")));
+    users->PostFilterChange();
+    TUserImportForm *import = TUserImportForm::open(w.get(), users);
+    import->StatusBox->setCurrentIndex(import->StatusBox->findText(statusTitle));
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names << QStringLiteral("Импортов%1 Семен Ильич").arg(i + 1);
+    import->NameList->setPlainText(names.join(QLatin1Char('\n')));
+    {
+        Msg::Recorder quiet;
+        measure(QStringLiteral("import of 500 names"), [&] { import->ExecuteBtnClick(); });
+        out << QStringLiteral("    imported: %1, messages: %2\n")
+                   .arg(Db::scalar(QStringLiteral("select count(*) from USERS where NAME starting with ?"),
+                                   {QStringLiteral("Импортов")})
+                            .toInt())
+                   .arg(quiet.shown.size());
+    }
+    closeAll(w.get());
+
+    probe = ProbeForm::open(w.get());
+    TSelectWorkerForm *worker = nullptr;
+    measure(QStringLiteral("employee picker (mission worker)"),
+            [&] { worker = Pickers::missionWorker(w.get(), probe->windowNumber()); });
+    measure(QStringLiteral("employee picker: all departments"), [&] {
+        worker->DepartmentTree_->selectAllNode();
+        worker->DepartmentTreeClick(worker->DepartmentTree_->allNode());
+    });
+    out << QStringLiteral("    users listed: %1\n").arg(worker->UserList->count());
+    measure(QStringLiteral("employee picker: search \"сотрудник 12\""),
+            [&] { worker->SearchBox->setText(QStringLiteral("сотрудник 12")); });
+    closeAll(w.get());
+
+    probe = ProbeForm::open(w.get());
+    TSelectWorkGroupForm *group = nullptr;
+    measure(QStringLiteral("work-group picker (report users, 50 members)"), [&] {
+        group = Pickers::reportUsers(w.get(), probe->windowNumber(), names.mid(0, 50),
+                                     QStringLiteral("Отчет: Выбор пользователей"),
+                                     QStringLiteral("BenchReportSelectUsersForm"));
+    });
+    measure(QStringLiteral("work-group picker: all departments"), [&] {
+        group->DepartmentTree_->selectAllNode();
+        group->DepartmentTreeClick(group->DepartmentTree_->allNode());
+    });
     closeAll(w.get());
 }
 

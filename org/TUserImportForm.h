@@ -17,7 +17,9 @@ class TUserManageForm;
 class TUserImportForm : public TChildForm {
     Q_OBJECT
 public:
-    static constexpr int kMaxListLength = 1000;
+    // Room for a whole organisation's list (some two thousand names); a
+    // thousand characters would cut a department's list after forty names.
+    static constexpr int kMaxListLength = 50000;
     static constexpr int kMaxNameLength = 70;
     static constexpr int kMaxLoginLength = 20;
     static QString sampleName() { return QStringLiteral("Иванов Пётр Сергеевич"); }

@@ -296,8 +296,25 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("Иванов\t\tИван \n\n  Петров  Пётр"));
         f->PasteBtn->click();
         QCOMPARE(f->NameList->toPlainText(), QStringLiteral("Иванов Иван\nПетров Пётр"));
-        f->NameList->setPlainText(QString(1500, QLatin1Char('x')));
-        QCOMPARE(f->NameList->toPlainText().size(), 1000);
+        f->NameList->setPlainText(QString(60000, QLatin1Char('x')));
+        QCOMPARE(f->NameList->toPlainText().size(), TUserImportForm::kMaxListLength);
+    }
+
+    // A list of a few hundred names fits and comes in whole, at a cost that
+    // does not grow with the users already there.
+    void longListImportedWhole() {
+        addPost(QStringLiteral("Стажер"), hr, 400);
+        QStringList names;
+        for (int i = 0; i < 300; ++i)
+            names << QStringLiteral("Стажеров%1 Семен Ильич").arg(i);
+        TUserImportForm *f = openImport(QStringLiteral("Стажер"), QStringLiteral("Сотрудник"));
+        f->NameList->setPlainText(names.join(QLatin1Char('\n')));
+        Msg::Recorder rec;
+        Db::resetStatementCount();
+        f->ExecuteBtn->click();
+        QCOMPARE(rec.shown.size(), 0);
+        QCOMPARE(importedNames(), names);
+        QVERIFY2(Db::statementCount() <= 300 + 10, qPrintable(QString::number(Db::statementCount())));
     }
 };
 
