@@ -30,6 +30,21 @@ QString TChildForm::takeReply(int slot) {
     return m_main ? m_main->takeReply(m_number, slot) : QString();
 }
 
+void TChildForm::setCaller(int windowNumber) {
+    m_callerNumber = windowNumber;
+    m_callerWindow = nullptr;
+    if (m_main)
+        for (TChildForm *w : m_main->childWindows())
+            if (w->windowNumber() == windowNumber)
+                m_callerWindow = w;
+}
+
+void TChildForm::replyToCaller(int slot, const QString &value) {
+    if (m_main && m_callerWindow && m_callerWindow->windowNumber() == m_callerNumber &&
+        m_main->childWindows().contains(m_callerWindow.data()))
+        m_main->setReply(m_callerNumber, slot, value);
+}
+
 bool TChildForm::closeWindow() {
     if (QMdiSubWindow *sub = subWindow())
         return sub->close();

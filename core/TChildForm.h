@@ -1,5 +1,6 @@
 #pragma once
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -36,6 +37,11 @@ protected:
     virtual void ReadReplies() {}
     // Reads own reply slot n and empties it.
     QString takeReply(int slot);
+    // The window this one answers to (a picker's caller), by its number.
+    void setCaller(int windowNumber);
+    // Writes into the caller's slot, unless the caller has closed meanwhile
+    // (its number may belong to another window by now).
+    void replyToCaller(int slot, const QString &value);
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -46,6 +52,9 @@ private:
     int m_icon = 0;
     bool m_placementApplied = false;
     bool m_frameClosing = false;
+    QPointer<TChildForm> m_callerWindow;
+    int m_callerNumber = 0;
+    QSize m_designedSize; // the size the window gave itself, if any
 };
 
 // The frame of a child window in the work area; it lets the window know that

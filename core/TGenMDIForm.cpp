@@ -450,6 +450,8 @@ void TGenMDIForm::registerChild(TChildForm *f, int number, const QString &name, 
     f->m_number = number;
     f->m_icon = icon;
     f->setObjectName(name);
+    if (f->testAttribute(Qt::WA_Resized))
+        f->m_designedSize = f->size();
     m_windows.insert(number, f);
     auto *sub = new ChildFrame;
     sub->setWidget(f);
@@ -483,6 +485,10 @@ void TGenMDIForm::showChild(TChildForm *child) {
         child->m_placementApplied = true;
         const WindowPlacement p = LoadWindowPlacement(child->className());
         sub->adjustSize();
+        // A window that set its own size keeps it, frame added.
+        if (child->m_designedSize.isValid())
+            sub->resize(sub->size() - child->size() +
+                        child->m_designedSize.expandedTo(child->minimumSizeHint()));
         // Never saved: the top left corner of the work area with the designed size.
         sub->move(p.left, p.top);
         sub->resize(p.width > 0 ? p.width : sub->width(), p.height > 0 ? p.height : sub->height());

@@ -4,6 +4,7 @@
 #include "core/Db.h"
 
 #include <QAction>
+#include <QFont>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
@@ -49,6 +50,8 @@ DepartmentTree::DepartmentTree(QWidget *parent, bool withAllNode, bool withRefre
     setColumnCount(1);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every department tree draws its nodes in the same small face.
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &DepartmentTree::showMenu);
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { emit nodeChosen(item); });

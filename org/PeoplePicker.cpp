@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 PeoplePicker::PeoplePicker(TGenMDIForm *main, const QString &captionBar) : TChildForm(main) {
     auto *layout = new QVBoxLayout(this);
@@ -75,12 +76,16 @@ PeoplePicker::PeoplePicker(TGenMDIForm *main, const QString &captionBar) : TChil
 void PeoplePicker::setInputs(int callerNumber, int replyKind, const QString &scope,
                              const QString &postCondition) {
     m_caller = callerNumber;
+    setCaller(callerNumber);
     m_kind = replyKind;
     m_scope = scope;
     m_postCondition = postCondition;
 }
 
 void PeoplePicker::loadTree() {
+    // The tree splices the scope too: it must be what the program builds.
+    if (!PeopleData::isIdCondition(m_scope) || !PeopleData::isIdCondition(m_postCondition))
+        throw std::invalid_argument("malformed department or post condition");
     StatusBar->setText(QStringLiteral("Загрузка дерева подразделений..."));
     DepartmentTree_->load(m_scope);
     showCount();

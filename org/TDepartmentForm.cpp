@@ -1,8 +1,8 @@
 #include "TDepartmentForm.h"
 
+#include "DepartmentData.h"
 #include "DepartmentTree.h"
 #include "OrgCommon.h"
-#include "core/Db.h"
 #include "core/TGenMDIForm.h"
 
 #include <QHBoxLayout>
@@ -39,6 +39,7 @@ TDepartmentForm *TDepartmentForm::open(TGenMDIForm *main, int callerNumber, int 
                                        const QString &scope, const QString &caption, const QString &family) {
     return main->openChild<TDepartmentForm>(main->MakeWindowName(family), 0, [&](TDepartmentForm *f) {
         f->m_caller = callerNumber;
+        f->setCaller(callerNumber);
         f->m_kind = replyKind;
         if (!caption.isEmpty())
             f->setWindowTitle(caption);
@@ -53,12 +54,11 @@ void TDepartmentForm::SelectBtnClick() {
     if (name.isEmpty())
         return;
     if (m_kind == 1) {
-        mainForm()->setReply(m_caller, 1, name);
+        replyToCaller(1, name);
     } else if (m_kind == 51) {
-        const QVariant id =
-            Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1"), {name});
-        mainForm()->setReply(m_caller, 51, name);
-        mainForm()->setReply(m_caller, 52, id.isValid() ? id.toString() : QString());
+        const int id = DepartmentData::idByName(name);
+        replyToCaller(51, name);
+        replyToCaller(52, id ? QString::number(id) : QString());
     }
     closeWindow();
 }

@@ -111,6 +111,10 @@ void TPostDeleteForm::showEvent(QShowEvent *e) {
     ExecuteBtn->setFocus();
 }
 
+void TPostDeleteForm::ReadReplies() {
+    ExecuteBtn->setFocus();
+}
+
 void TPostDeleteForm::PostBoxChange() {
     MoveOption->setChecked(true);
 }

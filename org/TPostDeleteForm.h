@@ -40,6 +40,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // Runs on every activation: "Выполнить" takes the focus then.
+    void ReadReplies() override;
 
 private:
     int m_departmentId;

@@ -14,6 +14,7 @@
 
 TSelectPostForm::TSelectPostForm(TGenMDIForm *main, int callerNumber, int replyKind)
     : TChildForm(main), m_caller(callerNumber), m_kind(replyKind) {
+    setCaller(callerNumber);
     setWindowTitle(QStringLiteral("Выбор должности"));
     auto *layout = new QVBoxLayout(this);
     CaptionBar = Org::addCaptionBar(layout, this, QStringLiteral("Выбор должности"));
@@ -105,8 +106,8 @@ void TSelectPostForm::SelectBtnClick() {
     const QString post = items.first()->text();
     if (const int slot = replySlot(m_kind)) {
         if (const int id = PostData::pickerPostId(m_department, post)) {
-            mainForm()->setReply(m_caller, slot, post);
-            mainForm()->setReply(m_caller, slot + 1, QString::number(id));
+            replyToCaller(slot, post);
+            replyToCaller(slot + 1, QString::number(id));
         }
     }
     closeWindow();

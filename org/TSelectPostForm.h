@@ -36,7 +36,6 @@ public:
     void listPosts(const QString &department);
 
 private:
-
     int m_caller;
     int m_kind;
     QString m_department;

@@ -106,10 +106,10 @@ void TSelectWorkGroupForm::ReadyBtnClick() {
     QString text = m_members.join(QLatin1Char('\n'));
     if (text.isEmpty() && replyKind() == kReportKind)
         text = QStringLiteral("_empty_");
-    mainForm()->setReply(callerNumber(), replyKind(), text);
+    replyToCaller(replyKind(), text);
     if (replyKind() == kRouteCellKind) {
-        mainForm()->setReply(callerNumber(), 34, QString::number(m_column));
-        mainForm()->setReply(callerNumber(), 35, QString::number(m_row));
+        replyToCaller(34, QString::number(m_column));
+        replyToCaller(35, QString::number(m_row));
     }
     closeWindow();
 }

@@ -51,9 +51,13 @@ void TSelectWorkerForm::SelectBtnClick() {
     // Found again by name, as the list shows names only; a name that no
     // longer matches anybody gives no reply.
     const int id = PeopleData::userIdByName(name);
-    if (id != 0) {
-        mainForm()->setReply(callerNumber(), replyKind(), name);
-        mainForm()->setReply(callerNumber(), replyKind() + 1, QString::number(id));
+    // Only the kinds whose callers read a name and an ID; another kind must
+    // not write over the caller's other slots.
+    const int kind = replyKind();
+    const bool known = kind == 6 || kind == 9 || kind == 11 || kind == 41;
+    if (id != 0 && known) {
+        replyToCaller(replyKind(), name);
+        replyToCaller(replyKind() + 1, QString::number(id));
     }
     closeWindow();
 }

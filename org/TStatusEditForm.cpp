@@ -179,7 +179,10 @@ void TStatusEditForm::showCategory(const StatusData::Category &c) {
     RightsGrid->horizontalHeader()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     for (int i = 0; i < boxes; ++i) {
         RightsGrid->horizontalHeader()->setSectionResizeMode(FirstFlagColumn + i, QHeaderView::Fixed);
-        RightsGrid->setColumnWidth(FirstFlagColumn + i, boxes == 3 ? 60 : 70);
+        // The designed width, widened where this font's heading needs more.
+        const QString heading = headers.value(FirstFlagColumn + i);
+        const int needed = RightsGrid->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 14;
+        RightsGrid->setColumnWidth(FirstFlagColumn + i, qMax(boxes == 3 ? 60 : 70, needed));
     }
 
     int rows = 0;

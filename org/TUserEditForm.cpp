@@ -13,14 +13,17 @@
 #include "core/TGenMDIForm.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -41,6 +44,23 @@ bool startsTyping(const QKeyEvent *k) {
         return true;
     const QString t = k->text();
     return !t.isEmpty() && t.at(0).isPrint();
+}
+
+// Any way of putting text into the box: a key, the box's menu (paste), a
+// drop, or a middle-button paste. Each must replace the mask, not add to it.
+bool startsNewPassword(const QEvent *e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        return startsTyping(static_cast<const QKeyEvent *>(e));
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    case QEvent::MouseButtonRelease:
+        return static_cast<const QMouseEvent *>(e)->button() == Qt::MiddleButton &&
+               QGuiApplication::clipboard()->supportsSelection();
+    default:
+        return false;
+    }
 }
 
 QLabel *requiredMark(QWidget *owner) {
@@ -85,6 +105,7 @@ TUserEditForm::TUserEditForm(TGenMDIForm *main) : TChildForm(main) {
         b = new QPushButton(QIcon(QStringLiteral(":/icons/btn_browse.png")), QStringLiteral("..."), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAccessibleName(title);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         Org::setHint(b, title, text);
     };
 
@@ -243,10 +264,9 @@ void TUserEditForm::DefaultPasswordClick() {
 }
 
 bool TUserEditForm::eventFilter(QObject *watched, QEvent *event) {
-    // The first key in a box that still shows the mask starts a new password
+    // The first edit of a box that still shows the mask starts a new password
     // rather than editing the mask.
-    if (watched == Parole && event->type() == QEvent::KeyPress && !m_paroleTouched &&
-        startsTyping(static_cast<QKeyEvent *>(event))) {
+    if (watched == Parole && !m_paroleTouched && startsNewPassword(event)) {
         Parole->clear();
         m_paroleTouched = true;
     }

@@ -125,7 +125,7 @@ TUserImportForm::TUserImportForm(TGenMDIForm *main) : TChildForm(main) {
     layout->addWidget(formatLabel);
     auto *formatRow = new QHBoxLayout;
     formatRow->addWidget(
-        new QLabel(QStringLiteral("Например, ") + sampleName() + QStringLiteral("  >>"), this));
+        new QLabel(QStringLiteral("Например, ") + sampleName() + QStringLiteral(" >>"), this));
     LoginFormatBox = dropDown(this, "LoginFormatBox");
     LoginFormatBox->setMinimumWidth(160);
     for (int f = 1; f <= LoginFormat::kFormatCount; ++f)

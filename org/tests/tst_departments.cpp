@@ -380,6 +380,23 @@ private slots:
             QCOMPARE(probe->received, (QMap<int, QString>{{51, "Отдел продаж"}, {52, QString::number(a)}}));
         }
     }
+
+    // A picker whose caller has closed answers nobody, not the window that
+    // took the caller's number since.
+    void pickerOfClosedCallerStaysSilent() {
+        ProbeForm *caller = ProbeForm::open(w.get(), QStringLiteral("ProbeA"));
+        const int number = caller->windowNumber();
+        TDepartmentForm *p = TDepartmentForm::open(w.get(), number, 1);
+        caller->closeWindow();
+        settle();
+        ProbeForm *other = ProbeForm::open(w.get(), QStringLiteral("ProbeB"));
+        QCOMPARE(other->windowNumber(), number);
+        QVERIFY(p->tree()->selectByName(QStringLiteral("Организация")));
+        p->SelectBtnClick();
+        settle();
+        w->showChild(other);
+        QVERIFY(other->received.isEmpty());
+    }
 };
 
 ORVELIN_TEST_MAIN(TstDepartments)

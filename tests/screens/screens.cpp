@@ -7,6 +7,23 @@
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
 #include "core/TUserSettingsForm.h"
+#include "org/DepartmentTree.h"
+#include "org/OrgModule.h"
+#include "org/Pickers.h"
+#include "org/TPostManagerForm.h"
+#include "org/TSelectWorkGroupForm.h"
+#include "org/TSelectWorkerForm.h"
+#include "org/TStatusEditForm.h"
+#include "org/TStatusManagerForm.h"
+#include "org/TStructureEditForm.h"
+#include "org/TUserEditForm.h"
+#include "org/TUserImportForm.h"
+#include "org/TUserManageForm.h"
+#include "tests/support/ProbeForm.h"
+
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 #include <QComboBox>
 #include <QDir>
@@ -51,6 +68,46 @@ void mainWindowShots(const QString &login, const QString &who) {
         save(&w, QStringLiteral("main-%1-section%2").arg(who).arg(s));
     }
 }
+// Each organisation window alone in the work area of the administrator's main window.
+void organisationShots() {
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    TGenMDIForm w;
+    Org::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    w.SelectSection(5);
+    auto shot = [&](TChildForm *f, const QString &name) {
+        if (!f)
+            return;
+        if (QMdiSubWindow *sub = f->subWindow())
+            sub->move(10, 10);
+        save(&w, name);
+        f->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    shot(TStructureEditForm::open(&w), QStringLiteral("org-structure"));
+    TPostManagerForm *posts = TPostManagerForm::open(&w);
+    posts->selectDepartment(QStringLiteral("Бухгалтерия"));
+    shot(posts, QStringLiteral("org-posts"));
+    shot(TStatusManagerForm::open(&w), QStringLiteral("org-statuses"));
+    const int statusId = session().StatusId.toInt();
+    TStatusEditForm *rights = TStatusEditForm::open(&w, statusId, QStringLiteral("Администратор"));
+    rights->CategoryListClick(0);
+    shot(rights, QStringLiteral("org-rights"));
+    TUserManageForm *users = TUserManageForm::open(&w);
+    save(&w, QStringLiteral("org-users"));
+    TUserEditForm *editor = TUserEditForm::openEdit(&w, users, QStringLiteral("Демидова Алина Романовна"));
+    shot(editor, QStringLiteral("org-user-edit"));
+    TUserImportForm *import = TUserImportForm::open(&w, users);
+    import->NameList->setPlainText(QStringLiteral("Иванов Пётр Сергеевич\nПетрова Анна Ивановна"));
+    shot(import, QStringLiteral("org-user-import"));
+    users->closeWindow();
+    ProbeForm *probe = ProbeForm::open(&w);
+    shot(Pickers::missionWorker(&w, probe->windowNumber()), QStringLiteral("org-worker-picker"));
+    shot(Pickers::missionWorkGroup(&w, probe->windowNumber(), {}), QStringLiteral("org-workgroup-picker"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -71,6 +128,7 @@ int main(int argc, char *argv[]) {
     }
     mainWindowShots(QStringLiteral("admin"), QStringLiteral("admin"));
     mainWindowShots(QStringLiteral("demo"), QStringLiteral("employee"));
+    organisationShots();
     {
         TUserSettingsForm settings;
         settings.show();
