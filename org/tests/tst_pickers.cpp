@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "org/DepartmentTree.h"
+#include "org/OrgModule.h"
 #include "org/Pickers.h"
 #include "org/TSelectWorkGroupForm.h"
 #include "org/TSelectWorkerForm.h"
@@ -291,9 +292,12 @@ private slots:
         QCOMPARE(large, small);
     }
 
+    // Reached as other windows reach it: through the main window.
     void userInfoShowsNameDepartmentPost() {
-        TUserInfoForm *f = TUserInfoForm::open(w.get(), me);
-        QCOMPARE(f->windowName(), QStringLiteral("UserInfoForm1"));
+        Org::install(w.get());
+        w->ShowUserInfo(me);
+        auto *f = qobject_cast<TUserInfoForm *>(w->findChildWindow(QStringLiteral("UserInfoForm1")));
+        QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("Информация о пользователе: Петров Пётр"));
         QCOMPARE(f->UserName->text(), QStringLiteral("Петров Пётр"));
         QCOMPARE(f->DepartmentName->text(), QStringLiteral("Отдел продаж"));
