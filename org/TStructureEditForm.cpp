@@ -81,10 +81,8 @@ TStructureEditForm::~TStructureEditForm() {
 }
 
 TStructureEditForm *TStructureEditForm::open(TGenMDIForm *main) {
-    if (auto *w = Org::existing<TStructureEditForm>(main, kName)) {
-        w->applyRights();
+    if (auto *w = Org::existing<TStructureEditForm>(main, kName))
         return w;
-    }
     return main->openChild<TStructureEditForm>(kName, 0, [](TStructureEditForm *f) {
         f->applyRights();
         f->reloadTree();

@@ -121,10 +121,8 @@ TUserManageForm::TUserManageForm(TGenMDIForm *main) : TChildForm(main) {
 }
 
 TUserManageForm *TUserManageForm::open(TGenMDIForm *main) {
-    if (auto *w = Org::existing<TUserManageForm>(main, kName)) {
-        w->applyRights();
+    if (auto *w = Org::existing<TUserManageForm>(main, kName))
         return w;
-    }
     return main->openChild<TUserManageForm>(kName, 3, [](TUserManageForm *f) { f->FormLoad(); });
 }
 
