@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QIcon>
+#include <QProxyStyle>
 #include <QToolTip>
 #include <QWidget>
 
@@ -40,12 +41,26 @@ bool OrvelinApplication::notify(QObject *receiver, QEvent *event) {
     return false;
 }
 
+namespace {
+// Fusion, with passwords masked by "*" as users of this system know them.
+class OrvelinStyle : public QProxyStyle {
+public:
+    OrvelinStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
 void setupApplication(QApplication &app) {
     initIcons();
     app.setApplicationName(QStringLiteral("ORVELIN"));
     app.setApplicationDisplayName(QStringLiteral("ORVELIN"));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/app.png")));
-    app.setStyle(QStringLiteral("Fusion"));
+    app.setStyle(new OrvelinStyle);
     QFont f(QStringLiteral("DejaVu Sans"), 9);
     app.setFont(f);
 }
