@@ -3,6 +3,7 @@
 #include "DepartmentTree.h"
 #include "OrgCommon.h"
 #include "PeopleData.h"
+#include "PeopleFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,45 +20,14 @@ PeoplePicker::PeoplePicker(TGenMDIForm *main, const QString &captionBar) : TChil
     auto *layout = new QVBoxLayout(this);
     CaptionBar = Org::addCaptionBar(layout, this, captionBar);
 
-    auto *body = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    auto *treeLabel = new QLabel(QStringLiteral("Фильтр по подразделению:"), this);
-    DepartmentTree_ = new DepartmentTree(this, true, false);
-    treeLabel->setBuddy(DepartmentTree_);
-    left->addWidget(treeLabel);
-    left->addWidget(DepartmentTree_, 1);
-    body->addLayout(left, 1);
-
-    auto *right = new QVBoxLayout;
-    auto *postLabel = new QLabel(QStringLiteral("Фильтр по должности:"), this);
-    PostFilter = new QComboBox(this);
-    PostFilter->setObjectName(QStringLiteral("PostFilter"));
-    PostFilter->setToolTip(QStringLiteral("Последовательный выбор подразделения, должности ускоряет процесс "
-                                          "создания или поиска нужного пользователя..."));
-    postLabel->setBuddy(PostFilter);
-    right->addWidget(postLabel);
-    right->addWidget(PostFilter);
-
-    auto *searchLabel = new QLabel(QStringLiteral("Поиск сотрудника:"), this);
-    SearchBox = new QLineEdit(this);
-    SearchBox->setObjectName(QStringLiteral("SearchBox"));
-    searchLabel->setBuddy(SearchBox);
-    // The check box's own text is its label, so a click on it toggles the box.
-    CaseSensitive = new QCheckBox(QStringLiteral("С учетом регистра"), this);
-    CaseSensitive->setObjectName(QStringLiteral("CaseSensitive"));
-    right->addWidget(searchLabel);
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(SearchBox, 1);
-    searchRow->addWidget(CaseSensitive);
-    right->addLayout(searchRow);
-
-    UserList = new QListWidget(this);
-    UserList->setObjectName(QStringLiteral("UserList"));
+    m_filter = PeopleFilter::build(this, layout, QStringLiteral("Фильтр по подразделению:"),
+                                   QStringLiteral("Поиск сотрудника:"), false);
+    DepartmentTree_ = m_filter.tree;
+    PostFilter = m_filter.postFilter;
+    SearchBox = m_filter.searchBox;
+    CaseSensitive = m_filter.caseSensitive;
+    UserList = m_filter.list;
     UserList->setAccessibleName(QStringLiteral("Список сотрудников"));
-    UserList->setSelectionMode(QAbstractItemView::SingleSelection);
-    right->addWidget(UserList, 1);
-    body->addLayout(right, 1);
-    layout->addLayout(body, 1);
 
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
@@ -69,7 +39,6 @@ PeoplePicker::PeoplePicker(TGenMDIForm *main, const QString &captionBar) : TChil
     connect(PostFilter, &QComboBox::activated, this, &PeoplePicker::PostFilterChange);
     connect(SearchBox, &QLineEdit::textChanged, this, &PeoplePicker::SearchBoxChange);
     connect(CaseSensitive, &QCheckBox::toggled, this, &PeoplePicker::SearchBoxChange);
-    SearchBox->installEventFilter(this);
     resize(640, 460);
 }
 
@@ -135,27 +104,6 @@ void PeoplePicker::SearchBoxChange() {
 }
 
 void PeoplePicker::applySearch() {
-    const QString text = SearchBox->text();
-    if (text.isEmpty()) {
-        fillItems(m_names);
-    } else {
-        const Qt::CaseSensitivity cs = CaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        QStringList shown;
-        for (const QString &n : m_names)
-            if (n.contains(text, cs))
-                shown << n;
-        fillItems(shown);
-    }
+    fillItems(m_filter.matching(m_names));
     showCount();
-}
-
-bool PeoplePicker::eventFilter(QObject *watched, QEvent *event) {
-    // Entering the search box starts a new search; coming back to the window
-    // or from the box's own menu does not.
-    if (watched == SearchBox && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            SearchBox->clear();
-    }
-    return TChildForm::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "PeopleFilter.h"
 #include <QStringList>
 
 #include "core/TChildForm.h"
@@ -54,14 +55,13 @@ protected:
     virtual void fillItems(const QStringList &names) = 0;
     virtual void showCount() = 0;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refillPosts();
     void refillUsers();
     void applySearch();
 
     QHBoxLayout *m_buttons;
+    PeopleFilter m_filter;
     int m_caller = 0;
     int m_kind = 0;
     QString m_scope;

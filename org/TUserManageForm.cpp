@@ -2,6 +2,7 @@
 
 #include "DepartmentTree.h"
 #include "OrgCommon.h"
+#include "PeopleFilter.h"
 #include "TUserEditForm.h"
 #include "TUserImportForm.h"
 #include "UserData.h"
@@ -30,47 +31,14 @@ const QString kAllPosts = QStringLiteral("(все должности)");
 TUserManageForm::TUserManageForm(TGenMDIForm *main) : TChildForm(main) {
     setWindowTitle(QStringLiteral("Управление пользователями"));
     auto *layout = new QVBoxLayout(this);
-    auto *panes = new QHBoxLayout;
-
-    auto *left = new QVBoxLayout;
-    auto *treeLabel = new QLabel(QStringLiteral("Укажите подразделение:"), this);
-    DepartmentTree_ = new DepartmentTree(this, true, true);
-    treeLabel->setBuddy(DepartmentTree_);
-    left->addWidget(treeLabel);
-    left->addWidget(DepartmentTree_, 1);
-    panes->addLayout(left, 1);
-
-    auto *right = new QVBoxLayout;
-    auto *postLabel = new QLabel(QStringLiteral("Фильтр по должности:"), this);
-    PostFilter = new QComboBox(this);
-    PostFilter->setObjectName(QStringLiteral("PostFilter"));
-    PostFilter->setToolTip(QStringLiteral("Последовательный выбор подразделения, должности ускоряет процесс "
-                                          "создания или поиска нужного пользователя..."));
-    postLabel->setBuddy(PostFilter);
-    right->addWidget(postLabel);
-    right->addWidget(PostFilter);
-
-    auto *searchLabel = new QLabel(QStringLiteral("Поиск пользователя:"), this);
-    SearchBox = new QLineEdit(this);
-    SearchBox->setObjectName(QStringLiteral("SearchBox"));
+    m_filter = PeopleFilter::build(this, layout, QStringLiteral("Укажите подразделение:"),
+                                   QStringLiteral("Поиск пользователя:"), true);
+    DepartmentTree_ = m_filter.tree;
+    PostFilter = m_filter.postFilter;
+    SearchBox = m_filter.searchBox;
     SearchBox->setClearButtonEnabled(true);
-    searchLabel->setBuddy(SearchBox);
-    // The check box carries its caption, so a click on the caption toggles it.
-    CaseSensitive = new QCheckBox(QStringLiteral("С учетом регистра"), this);
-    CaseSensitive->setObjectName(QStringLiteral("CaseSensitive"));
-    auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(SearchBox, 1);
-    searchRow->addWidget(CaseSensitive);
-    right->addWidget(searchLabel);
-    right->addLayout(searchRow);
-
-    UserList = new QListWidget(this);
-    UserList->setObjectName(QStringLiteral("UserList"));
-    UserList->setSelectionMode(QAbstractItemView::SingleSelection);
-    UserList->setUniformItemSizes(true); // thousands of names stay quick
-    right->addWidget(UserList, 1);
-    panes->addLayout(right, 1);
-    layout->addLayout(panes, 1);
+    CaseSensitive = m_filter.caseSensitive;
+    UserList = m_filter.list;
 
     auto *buttons = new QHBoxLayout;
     auto makeButton = [&](QPushButton *&b, const char *name, const QString &caption) {
@@ -110,7 +78,6 @@ TUserManageForm::TUserManageForm(TGenMDIForm *main) : TChildForm(main) {
     connect(PostFilter, &QComboBox::activated, this, &TUserManageForm::PostFilterChange);
     connect(SearchBox, &QLineEdit::textChanged, this, &TUserManageForm::SearchBoxChange);
     connect(CaseSensitive, &QCheckBox::toggled, this, &TUserManageForm::SearchBoxChange);
-    SearchBox->installEventFilter(this);
     connect(UserList, &QListWidget::itemDoubleClicked, this, &TUserManageForm::EditUserBtnClick);
     connect(NewUserBtn, &QPushButton::clicked, this, &TUserManageForm::NewUserBtnClick);
     connect(EditUserBtn, &QPushButton::clicked, this, &TUserManageForm::EditUserBtnClick);
@@ -188,19 +155,9 @@ void TUserManageForm::fillUserList() {
 }
 
 void TUserManageForm::showUsers() {
-    const QString text = SearchBox->text();
-    const Qt::CaseSensitivity cs = CaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     UserList->setUpdatesEnabled(false);
     UserList->clear();
-    if (text.isEmpty()) {
-        UserList->addItems(m_users);
-    } else {
-        QStringList shown;
-        for (const QString &name : m_users)
-            if (name.contains(text, cs))
-                shown << name;
-        UserList->addItems(shown);
-    }
+    UserList->addItems(m_filter.matching(m_users));
     UserList->setUpdatesEnabled(true);
     StatusBar->setText(
         Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));
@@ -218,18 +175,6 @@ void TUserManageForm::PostFilterChange() {
 
 void TUserManageForm::SearchBoxChange() {
     showUsers();
-}
-
-bool TUserManageForm::eventFilter(QObject *watched, QEvent *event) {
-    // Entering the search box starts a new search; coming back from another
-    // window or from the box's own menu does not.
-    if (watched == SearchBox && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            !SearchBox->text().isEmpty())
-            SearchBox->clear();
-    }
-    return TChildForm::eventFilter(watched, event);
 }
 
 QString TUserManageForm::selectedUser() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "PeopleFilter.h"
 #include <QStringList>
 
 #include "core/TChildForm.h"
@@ -53,7 +54,6 @@ public:
 
 protected:
     QStringList dependentFamilies() const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyRights();
@@ -63,5 +63,6 @@ private:
     void showUsers();
     QString selectedUser() const;
 
+    PeopleFilter m_filter;
     QStringList m_users; // the list as loaded, before the search narrows it
 };
