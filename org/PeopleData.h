@@ -44,29 +44,4 @@ UserKeys visibleUserKeys();
 // How the database compares texts: trailing blanks do not count.
 QString compareKey(const QString &s);
 
-QStringList departmentPosts(const QString &department);
-QStringList statusTitles();
-// 0 when there is no visible row.
-int departmentId(const QString &name);
-int statusId(const QString &title);
-struct PostRow {
-    int id = 0;
-    int count = 0;
-};
-// The visible post of that name in a department; id 0 when there is none.
-PostRow post(const QString &name, int departmentId);
-// Visible users holding the post.
-int postHolders(int postId);
-
-struct NewUser {
-    QString name;
-    QString login;
-    QString passwordHash;
-    int departmentId = 0;
-    int postId = 0;
-    int statusId = 0;
-    int creatorId = 0;
-};
-void insertUser(const NewUser &u);
-
 } // namespace PeopleData

@@ -20,11 +20,6 @@ QStringList names(const Rows &rows) {
 }
 } // namespace
 
-int departmentId(const QString &name) {
-    return intOrZero(
-        Db::scalar(QStringLiteral("select ID from DEPARTMENT where VISIBLE=1 and NAME=?"), {name}));
-}
-
 QStringList posts(int departmentId) {
     return names(
         Db::select(QStringLiteral("select NAME from POST where VISIBLE=1 and DEPARTMENT_ID=? order by ID"),

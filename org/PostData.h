@@ -14,8 +14,6 @@ struct Holder {
     QString name;
 };
 
-// ID of the visible department of that name; 0 when there is none.
-int departmentId(const QString &name);
 // Names of the department's visible posts, oldest first.
 QStringList posts(int departmentId);
 // POSTCOUNT of a visible post; 0 when there is none.

@@ -1,5 +1,6 @@
 #include "TPostManagerForm.h"
 
+#include "DepartmentData.h"
 #include "DepartmentTree.h"
 #include "OrgCommon.h"
 #include "PostData.h"
@@ -151,7 +152,7 @@ void TPostManagerForm::relistPosts() {
 
 void TPostManagerForm::listPosts(const QString &department) {
     PostList->clear();
-    const int id = PostData::departmentId(department);
+    const int id = DepartmentData::idByName(department);
     if (!id) {
         // Forget the old department too, so nothing is created under it by mistake.
         m_departmentId = 0;

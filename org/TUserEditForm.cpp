@@ -1,7 +1,9 @@
 #include "TUserEditForm.h"
 
+#include "DepartmentData.h"
 #include "DepartmentTree.h"
 #include "OrgCommon.h"
+#include "StatusData.h"
 #include "TDepartmentForm.h"
 #include "TPostManagerForm.h"
 #include "TStatusManagerForm.h"
@@ -350,7 +352,7 @@ void TUserEditForm::OKBtnClick() {
     }
 
     // A choice deleted by someone else meanwhile counts as no choice.
-    const int departmentId = UserData::departmentId(department);
+    const int departmentId = DepartmentData::idByName(department);
     if (departmentId == 0) {
         refuse(noDepartment);
         return;
@@ -360,7 +362,7 @@ void TUserEditForm::OKBtnClick() {
         refuse(noPost);
         return;
     }
-    const int statusId = UserData::statusId(status);
+    const int statusId = StatusData::idByTitle(status);
     if (statusId == 0) {
         refuse(noStatus);
         return;

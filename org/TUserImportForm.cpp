@@ -1,13 +1,16 @@
 #include "TUserImportForm.h"
 
+#include "DepartmentData.h"
 #include "DepartmentTree.h"
 #include "LoginFormat.h"
 #include "OrgCommon.h"
 #include "PeopleData.h"
+#include "StatusData.h"
 #include "TDepartmentForm.h"
 #include "TPostManagerForm.h"
 #include "TStatusManagerForm.h"
 #include "TUserManageForm.h"
+#include "UserData.h"
 #include "core/Msg.h"
 #include "core/Password.h"
 #include "core/Session.h"
@@ -207,7 +210,7 @@ void TUserImportForm::loadPosts() {
     const QSignalBlocker block(PostBox);
     PostBox->clear();
     if (DepartmentBox->currentIndex() >= 0)
-        PostBox->addItems(PeopleData::departmentPosts(DepartmentBox->currentText()));
+        PostBox->addItems(UserData::departmentPosts(DepartmentBox->currentText()));
     PostBox->setCurrentIndex(-1);
     updateClearButtons();
 }
@@ -216,7 +219,7 @@ void TUserImportForm::loadStatuses() {
     const QString before = StatusBox->currentIndex() >= 0 ? StatusBox->currentText() : QString();
     const QSignalBlocker block(StatusBox);
     StatusBox->clear();
-    StatusBox->addItems(PeopleData::statusTitles());
+    StatusBox->addItems(UserData::statusTitles());
     StatusBox->setCurrentIndex(StatusBox->findText(before));
     updateClearButtons();
 }
@@ -313,20 +316,20 @@ void TUserImportForm::ExecuteBtnClick() {
         return;
 
     // A choice deleted meanwhile counts as no choice.
-    const int departmentId = PeopleData::departmentId(department);
+    const int departmentId = DepartmentData::idByName(department);
     if (departmentId == 0)
         return Msg::warning(noDepartment);
-    const PeopleData::PostRow post = PeopleData::post(postName, departmentId);
-    if (post.id == 0)
+    const std::optional<UserData::PostSlot> post = UserData::post(postName, departmentId);
+    if (!post)
         return Msg::warning(noPost);
-    const int statusId = PeopleData::statusId(status);
+    const int statusId = StatusData::idByTitle(status);
     if (statusId == 0)
         return Msg::warning(noStatus);
 
     // Existing names, logins and holders are read once and kept up to date
     // here, so lines imported earlier in this run count as well.
     PeopleData::UserKeys taken = PeopleData::visibleUserKeys();
-    int holders = PeopleData::postHolders(post.id);
+    int holders = UserData::holderCount(post->id);
     const int format = LoginFormatBox->currentIndex() + 1;
     QString passwordHash; // the same default password for all: hashed once
     QStringList errors;
@@ -347,7 +350,7 @@ void TUserImportForm::ExecuteBtnClick() {
                    << QStringLiteral("Пользователь с данным логином уже существует!") << QString();
             continue;
         }
-        if (holders >= post.count) {
+        if (holders >= post->count) {
             errors << QStringLiteral("> ") + line
                    << QStringLiteral("Отсутствует свободная должность в данном подразделении!")
                    << QStringLiteral("Выберите другую должность или расширьте штатное расписание.")
@@ -356,15 +359,14 @@ void TUserImportForm::ExecuteBtnClick() {
         }
         if (passwordHash.isEmpty())
             passwordHash = Password::hash(defaultUserPassword());
-        PeopleData::NewUser u;
+        UserData::UserValues u;
         u.name = name;
         u.login = login;
-        u.passwordHash = passwordHash;
+        u.parole = passwordHash;
         u.departmentId = departmentId;
-        u.postId = post.id;
+        u.postId = post->id;
         u.statusId = statusId;
-        u.creatorId = session().UserId;
-        PeopleData::insertUser(u);
+        UserData::insertUser(u);
         taken.names.insert(nameKey);
         taken.logins.insert(loginKey);
         ++holders;

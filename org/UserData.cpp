@@ -94,14 +94,6 @@ QStringList statusTitles() {
                   QStringLiteral("TITLE"));
 }
 
-int departmentId(const QString &name) {
-    return Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1"), {name}).toInt();
-}
-
-int statusId(const QString &title) {
-    return Db::scalar(QStringLiteral("select ID from STATUS where TITLE=? and VISIBLE=1"), {title}).toInt();
-}
-
 std::optional<PostSlot> post(const QString &name, int departmentId) {
     const Rows r = Db::select(
         QStringLiteral(

@@ -39,9 +39,6 @@ QStringList departmentPosts(const QString &department);
 QStringList statusTitles();
 
 // --- user editor: saving
-// 0 when there is no such visible department or status.
-int departmentId(const QString &name);
-int statusId(const QString &title);
 struct PostSlot {
     int id = 0;
     int count = 0; // POSTCOUNT: how many visible users may hold it
