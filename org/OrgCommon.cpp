@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 namespace Org {
 
@@ -36,6 +38,19 @@ QLabel *addCaptionBar(QBoxLayout *layout, QWidget *owner, const QString &text) {
         QStringLiteral("QLabel#CaptionBar { background: #dfe8f3; color: #1f3b5c; padding: 4px; }"));
     layout->addWidget(l);
     return l;
+}
+
+QHBoxLayout *actionRow(QWidget *owner, QPushButton *&action, const char *actionName, const QString &caption,
+                       QPushButton *&cancel) {
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    action = new QPushButton(caption, owner);
+    action->setObjectName(QString::fromLatin1(actionName));
+    cancel = new QPushButton(QStringLiteral("Отмена"), owner);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    row->addWidget(action);
+    row->addWidget(cancel);
+    return row;
 }
 
 } // namespace Org

@@ -4,6 +4,8 @@
 
 class QWidget;
 class QBoxLayout;
+class QHBoxLayout;
+class QPushButton;
 class TGenMDIForm;
 class TChildForm;
 
@@ -21,6 +23,11 @@ QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner);
 
 // The caption bar at the top of a window, objectName "CaptionBar".
 QLabel *addCaptionBar(QBoxLayout *layout, QWidget *owner, const QString &text);
+
+// The right-aligned row of a window's action button and "Отмена"; the
+// buttons get the given object names.
+QHBoxLayout *actionRow(QWidget *owner, QPushButton *&action, const char *actionName, const QString &caption,
+                       QPushButton *&cancel);
 
 // Finds the open window with a fixed name, brought to the front; nullptr when none.
 template <class T> T *existing(TGenMDIForm *main, const QString &name);

@@ -1,6 +1,7 @@
 #include "TDepartmentEditForm.h"
 
 #include "DepartmentData.h"
+#include "OrgCommon.h"
 #include "TStructureEditForm.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
@@ -36,16 +37,8 @@ TDepartmentEditForm::TDepartmentEditForm(TGenMDIForm *main) : TChildForm(main) {
     grid->addWidget(abbrLabel, 1, 0);
     grid->addWidget(Abbreviate, 1, 1);
     grid->addWidget(note, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKBtn = new QPushButton(QStringLiteral("Создать"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    grid->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Создать"), CancelBtn), 2, 0, 1, 3);
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    grid->addLayout(buttons, 2, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     connect(OKBtn, &QPushButton::clicked, this, &TDepartmentEditForm::OKBtnClick);
     connect(Value, &QLineEdit::returnPressed, this, &TDepartmentEditForm::OKBtnClick);

@@ -19,15 +19,7 @@ TDepartmentForm::TDepartmentForm(TGenMDIForm *main) : TChildForm(main) {
     DepartmentTree_ = new DepartmentTree(this);
     label->setBuddy(DepartmentTree_);
     layout->addWidget(DepartmentTree_, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SelectBtn = new QPushButton(QStringLiteral("Выбрать"), this);
-    SelectBtn->setObjectName(QStringLiteral("SelectBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(SelectBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, SelectBtn, "SelectBtn", QStringLiteral("Выбрать"), CancelBtn));
     StatusBar = Org::addStatusBar(layout, this);
     connect(SelectBtn, &QPushButton::clicked, this, &TDepartmentForm::SelectBtnClick);
     connect(DepartmentTree_, &QTreeWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });

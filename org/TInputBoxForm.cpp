@@ -68,15 +68,8 @@ TInputBoxForm::TInputBoxForm(TGenMDIForm *main, Mode mode, int departmentId, con
     layout->addLayout(form);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKBtn = new QPushButton(create ? QStringLiteral("Создать") : QStringLiteral("Сохранить"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(
+        this, OKBtn, "OKBtn", create ? QStringLiteral("Создать") : QStringLiteral("Сохранить"), CancelBtn));
 
     connect(OKBtn, &QPushButton::clicked, this, &TInputBoxForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TInputBoxForm::CancelBtnClick);

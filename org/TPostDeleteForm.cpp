@@ -1,5 +1,6 @@
 #include "TPostDeleteForm.h"
 
+#include "OrgCommon.h"
 #include "TPostManagerForm.h"
 
 #include "core/Msg.h"
@@ -66,15 +67,7 @@ TPostDeleteForm::TPostDeleteForm(TGenMDIForm *main, int departmentId, const QStr
     layout->addWidget(actions);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ExecuteBtn = new QPushButton(QStringLiteral("Выполнить"), this);
-    ExecuteBtn->setObjectName(QStringLiteral("ExecuteBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ExecuteBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, ExecuteBtn, "ExecuteBtn", QStringLiteral("Выполнить"), CancelBtn));
 
     connect(PostBox, &QComboBox::activated, this, &TPostDeleteForm::PostBoxChange);
     connect(MoveOption, &QRadioButton::clicked, this, &TPostDeleteForm::MoveOptionClick);

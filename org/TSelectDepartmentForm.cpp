@@ -2,6 +2,7 @@
 
 #include "DepartmentData.h"
 #include "DepartmentTree.h"
+#include "OrgCommon.h"
 #include "TStructureEditForm.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
@@ -20,15 +21,7 @@ TSelectDepartmentForm::TSelectDepartmentForm(TGenMDIForm *main) : TChildForm(mai
     DepartmentTree_ = new DepartmentTree(this);
     label->setBuddy(DepartmentTree_);
     layout->addWidget(DepartmentTree_, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    MoveBtn = new QPushButton(QStringLiteral("Переместить"), this);
-    MoveBtn->setObjectName(QStringLiteral("MoveBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(MoveBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, MoveBtn, "MoveBtn", QStringLiteral("Переместить"), CancelBtn));
     connect(MoveBtn, &QPushButton::clicked, this, &TSelectDepartmentForm::MoveBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
     resize(420, 480);

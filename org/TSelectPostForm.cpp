@@ -44,15 +44,7 @@ TSelectPostForm::TSelectPostForm(TGenMDIForm *main, int callerNumber, int replyK
     panes->addLayout(right, 1);
     layout->addLayout(panes, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SelectBtn = new QPushButton(QStringLiteral("Выбрать"), this);
-    SelectBtn->setObjectName(QStringLiteral("SelectBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(SelectBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, SelectBtn, "SelectBtn", QStringLiteral("Выбрать"), CancelBtn));
 
     StatusBar = Org::addStatusBar(layout, this);
 

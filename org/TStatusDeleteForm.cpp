@@ -1,5 +1,6 @@
 #include "TStatusDeleteForm.h"
 
+#include "OrgCommon.h"
 #include "StatusData.h"
 #include "TStatusManagerForm.h"
 
@@ -64,15 +65,7 @@ TStatusDeleteForm::TStatusDeleteForm(TGenMDIForm *main, TStatusManagerForm *owne
     layout->addWidget(group);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ExecuteBtn = new QPushButton(QStringLiteral("Выполнить"), this);
-    ExecuteBtn->setObjectName(QStringLiteral("ExecuteBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ExecuteBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, ExecuteBtn, "ExecuteBtn", QStringLiteral("Выполнить"), CancelBtn));
 
     // Connected after filling: the first item added would select the option.
     connect(StatusBox, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -58,15 +58,7 @@ TStatusEditForm::TStatusEditForm(TGenMDIForm *main, int statusId, const QString 
     body->addLayout(right, 5);
     layout->addLayout(body, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    SaveBtn = new QPushButton(QStringLiteral("Сохранить"), this);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(SaveBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, SaveBtn, "SaveBtn", QStringLiteral("Сохранить"), CancelBtn));
 
     StatusBar = Org::addStatusBar(layout, this);
     StatusBar->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));

@@ -41,15 +41,8 @@ TStatusNameForm::TStatusNameForm(TGenMDIForm *main, TStatusManagerForm *owner, M
     }
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKBtn = new QPushButton(rename ? QStringLiteral("Сохранить") : QStringLiteral("Создать"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(
+        this, OKBtn, "OKBtn", rename ? QStringLiteral("Сохранить") : QStringLiteral("Создать"), CancelBtn));
 
     connect(OKBtn, &QPushButton::clicked, this, &TStatusNameForm::OKBtnClick);
     connect(Value, &QLineEdit::returnPressed, this, &TStatusNameForm::OKBtnClick);

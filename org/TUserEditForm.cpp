@@ -139,16 +139,8 @@ TUserEditForm::TUserEditForm(TGenMDIForm *main) : TChildForm(main) {
     layout->addLayout(grid);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OKBtn = new QPushButton(QStringLiteral("Создать"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    layout->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Создать"), CancelBtn));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
 
     // activated: only the user's own choice moves the focus on.
     connect(DepartmentBox, &QComboBox::activated, this, &TUserEditForm::DepartmentBoxChange);

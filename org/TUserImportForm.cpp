@@ -139,15 +139,7 @@ TUserImportForm::TUserImportForm(TGenMDIForm *main) : TChildForm(main) {
     formatRow->addStretch();
     layout->addLayout(formatRow);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ExecuteBtn = new QPushButton(QStringLiteral("Выполнить"), this);
-    ExecuteBtn->setObjectName(QStringLiteral("ExecuteBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Отмена"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(ExecuteBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    layout->addLayout(Org::actionRow(this, ExecuteBtn, "ExecuteBtn", QStringLiteral("Выполнить"), CancelBtn));
 
     connect(NameList, &QPlainTextEdit::textChanged, this, &TUserImportForm::limitListLength);
     connect(PasteBtn, &QPushButton::clicked, this, &TUserImportForm::PasteBtnClick);
