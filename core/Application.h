@@ -10,5 +10,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Application-wide set-up shared by the program and the tests: title, style, fonts.
+// Application-wide set-up shared by the program and the tests: title, style,
+// fonts, Qt's own texts in Russian, and a clean end on SIGTERM and SIGINT.
 void setupApplication(QApplication &app);
+
+// Runs the event loop until the program ends (the main window closed, or
+// SIGTERM or SIGINT as at a log-out), then closes the database connection
+// while everything it needs still exists.
+int runEventLoop(QApplication &app);

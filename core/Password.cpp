@@ -1,27 +1,50 @@
 #include "Password.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QByteArray>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 
 namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kKeyLength = 32;
+int g_derivations = 0;
 
+// OpenSSL's PBKDF2 is several times faster than a generic HMAC loop, which
+// is what lets the count stay high while a login stays quick.
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
-                                              kKeyLength);
+    ++g_derivations;
+    const QByteArray pass = plain.toUtf8();
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kKeyLength,
+                          reinterpret_cast<unsigned char *>(key.data())) != 1)
+        return {};
+    return key;
 }
 
-// Comparison whose time does not depend on where the first difference is.
-bool sameBytes(const QByteArray &a, const QByteArray &b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
+struct Parsed {
+    bool ok = false;
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+Parsed parse(const QString &stored) {
+    Parsed p;
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != kScheme)
+        return p;
+    bool ok = false;
+    p.iterations = parts[1].toInt(&ok);
+    if (!ok || p.iterations < 1 || p.iterations > Password::kMaxIterations)
+        return p;
+    p.salt = QByteArray::fromBase64(parts[2].toLatin1());
+    p.key = QByteArray::fromBase64(parts[3].toLatin1());
+    p.ok = !p.salt.isEmpty() && p.key.size() == kKeyLength;
+    return p;
 }
 } // namespace
 
@@ -34,22 +57,31 @@ QString Password::hash(const QString &plain, int iterations) {
 }
 
 bool Password::verify(const QString &plain, const QString &stored) {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != kScheme)
+    const Parsed p = parse(stored);
+    if (!p.ok)
         return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
-    const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
-    if (salt.isEmpty() || key.size() != kKeyLength)
-        return false;
-    return sameBytes(derive(plain, salt, iterations), key);
+    const QByteArray key = derive(plain, p.salt, p.iterations);
+    // Comparison whose time does not depend on where the first difference is.
+    return key.size() == kKeyLength && CRYPTO_memcmp(key.constData(), p.key.constData(), kKeyLength) == 0;
+}
+
+void Password::verifyDummy(const QString &plain) {
+    // A fixed salt is fine: the result is thrown away, only the cost counts.
+    static const QByteArray salt = QByteArrayLiteral("orvelin-no-user!");
+    derive(plain, salt, kIterations);
+}
+
+bool Password::needsUpgrade(const QString &stored) {
+    const Parsed p = parse(stored);
+    return p.ok && p.iterations < kIterations;
 }
 
 QString Password::forSave(const QString &typed, bool boxTouched, const QString &stored) {
     if (!boxTouched && !stored.isEmpty())
         return stored;
     return hash(typed);
+}
+
+int Password::derivationCount() {
+    return g_derivations;
 }

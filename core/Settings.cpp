@@ -40,7 +40,7 @@ DbConfig DbConfig::load() {
 QString vendorServer() {
     QString s =
         IniFile(QStringLiteral("config.ini"))
-            .readString(kCommon, QStringLiteral("VendorServer"), QStringLiteral("http://orvelin.example"));
+            .readString(kCommon, QStringLiteral("VendorServer"), QStringLiteral("https://orvelin.example"));
     while (s.endsWith(QLatin1Char('/')))
         s.chop(1);
     return s;

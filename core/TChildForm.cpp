@@ -1,6 +1,7 @@
 #include "TChildForm.h"
 
 #include "Ini.h"
+#include "Msg.h"
 #include "TGenMDIForm.h"
 
 #include <QCloseEvent>
@@ -51,11 +52,37 @@ bool TChildForm::closeWindow() {
     return close();
 }
 
+bool TChildForm::queryClose() {
+    if (!m_closeApproved)
+        m_closeApproved = canClose();
+    return m_closeApproved;
+}
+
+bool TChildForm::askSaveOnClose(const QString &question, const std::function<bool()> &save) {
+    switch (Msg::show(QMessageBox::Warning, QStringLiteral("Закрытие окна"), question,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return save();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TChildForm::closeEvent(QCloseEvent *e) {
-    if (!canClose()) {
+    // A window closes once: a second request (a family closed twice over)
+    // neither asks nor saves again.
+    if (m_closed) {
+        e->accept();
+        return;
+    }
+    if (!queryClose()) {
         e->ignore();
         return;
     }
+    m_closeApproved = false;
+    m_closed = true;
     if (m_main)
         for (const QString &family : dependentFamilies())
             m_main->CloseWindowFamily(family);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class TGenMDIForm;
 
@@ -27,10 +28,17 @@ public:
     void activated();
     // Closes the window with its frame, as the frame's close button does.
     bool closeWindow();
+    // Asks the window whether it may close (an editor with unsaved changes
+    // asks its user); true means a following close will not ask again.
+    bool queryClose();
 
 protected:
     // Asked first when the window is to close; false keeps it open (unsaved changes).
     virtual bool canClose() { return true; }
+    // The question of an editor closed with unsaved changes, under "Закрытие
+    // окна" with Yes/No/Cancel: Yes saves (and keeps the window open when the
+    // save stops on a message, save returning false), No discards, Cancel keeps it open.
+    bool askSaveOnClose(const QString &question, const std::function<bool()> &save);
     // Families of dependent windows closed together with this one.
     virtual QStringList dependentFamilies() const { return {}; }
     // Reads and empties the reply slots this window expects.
@@ -52,6 +60,8 @@ private:
     int m_icon = 0;
     bool m_placementApplied = false;
     bool m_frameClosing = false;
+    bool m_closeApproved = false; // canClose already said yes for this close
+    bool m_closed = false;
     QPointer<TChildForm> m_callerWindow;
     int m_callerNumber = 0;
     QSize m_designedSize; // the size the window gave itself, if any

@@ -326,7 +326,7 @@ void TGenMDIForm::buildWindowBar() {
     m_windowBar->setAllowedAreas(Qt::BottomDockWidgetArea);
     m_windowBarBody = new QWidget(m_windowBar);
     m_windowBarBody->setObjectName(QStringLiteral("WindowBarBody"));
-    m_windowBarBody->setMinimumHeight(30);
+    m_windowBarBody->setFixedHeight(30);
     m_windowBarBody->installEventFilter(this);
     m_windowBarBody->setAttribute(Qt::WA_StyledBackground);
     m_windowBar->setStyleSheet(
@@ -345,6 +345,7 @@ void TGenMDIForm::buildWindowBar() {
 }
 
 void TGenMDIForm::afterLogin() {
+    m_menuEnabled = true;
     StatusPanel1->setText(session().UserName);
     readSettings();
     SelectSection(1);
@@ -371,7 +372,8 @@ void TGenMDIForm::layoutSideButtons() {
     int packed = 0;
     int place = 0;
     for (SideButton &b : m_sideButtons) {
-        if (b.section != m_section) {
+        // Before login no button is offered: nobody's rights are known yet.
+        if (b.section != m_section || !m_menuEnabled) {
             b.button->hide();
             continue;
         }
@@ -395,11 +397,13 @@ void TGenMDIForm::clearHighlights() {
             item->setHighlighted(false);
 }
 
-// The bar takes as many rows as its buttons need at its present width.
+// The bar takes as many rows as its buttons need at its present width: a
+// second row only when they no longer fit in one, and back to one row when
+// windows close.
 void TGenMDIForm::fitWindowBar() {
     const int h = qMax(30, m_windowBarBody->layout()->heightForWidth(m_windowBarBody->width()));
-    if (m_windowBarBody->minimumHeight() != h)
-        m_windowBarBody->setMinimumHeight(h);
+    if (m_windowBarBody->minimumHeight() != h || m_windowBarBody->maximumHeight() != h)
+        m_windowBarBody->setFixedHeight(h);
 }
 
 bool TGenMDIForm::eventFilter(QObject *watched, QEvent *event) {
@@ -595,9 +599,14 @@ void TGenMDIForm::releaseChild(TChildForm *child) {
 
 void TGenMDIForm::CloseWindowFamily(const QString &family) {
     // Each member releases its number and slots as it closes; one that
-    // refuses (unsaved changes kept) stays open and keeps them.
-    for (TChildForm *f : m_windows.values())
+    // refuses (unsaved changes kept) stays open and keeps them. A member that
+    // closed meanwhile (with the dependents of another) is not closed again.
+    QList<QPointer<TChildForm>> members;
+    for (TChildForm *f : m_windows)
         if (f->objectName().startsWith(family))
+            members << f;
+    for (const QPointer<TChildForm> &f : members)
+        if (f && m_windows.value(f->m_number) == f)
             f->closeWindow();
 }
 
@@ -735,5 +744,35 @@ void TGenMDIForm::closeEvent(QCloseEvent *e) {
         e->ignore();
         return;
     }
+    if (!closeAllChildren()) {
+        e->ignore();
+        return;
+    }
     e->accept();
+}
+
+bool TGenMDIForm::closeAllChildren() {
+    // Front to back, so the window the user last worked in asks first.
+    QList<QPointer<TChildForm>> open;
+    const QList<QMdiSubWindow *> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (TChildForm *f = openChildOf(*it))
+            open << f;
+    for (TChildForm *f : m_windows)
+        if (!open.contains(f))
+            open << f;
+    // Every window is asked before any closes: one that refuses keeps the
+    // program, and all its windows, open.
+    for (const QPointer<TChildForm> &f : open)
+        if (f && m_windows.value(f->m_number) == f && !f->queryClose()) {
+            for (const QPointer<TChildForm> &g : open)
+                if (g)
+                    g->m_closeApproved = false;
+            return false;
+        }
+    // A window closing its dependents may have closed later ones already.
+    for (const QPointer<TChildForm> &f : open)
+        if (f && m_windows.value(f->m_number) == f)
+            f->closeWindow();
+    return m_windows.isEmpty();
 }

@@ -41,6 +41,9 @@ public:
     void AddWindowButton(int number, int icon, const QString &caption);
     void ReleaseWindow(int number);
     void CloseWindowFamily(const QString &family);
+    // Asks every child window whether it may close, then closes them all;
+    // false (nothing closed) when one refuses.
+    bool closeAllChildren();
     void releaseChild(TChildForm *child);
     void pressWindowButton(int number);
 
@@ -164,6 +167,7 @@ private:
     QHash<int, QWidget *> m_buttonHolders; // window-bar entries by number
     QVector<QStringList> m_replies;
     int m_section = 1;
+    bool m_menuEnabled = false; // side-menu buttons appear after login
     bool m_topMenuByHover = false;
     bool m_exitConfirm = true;
     UpdateCheck *m_update = nullptr;

@@ -180,9 +180,23 @@ void TLoginForm::OKBtnClick() {
                                   "where LOGIN=? and USERS.VISIBLE=1 "
                                   "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
                    {login});
+    // A login nobody has costs one verification as well, so the answer
+    // time does not tell which logins exist.
+    if (rows.isEmpty())
+        Password::verifyDummy(password);
     for (const Row r : rows) {
-        if (!Password::verify(password, r.str(QStringLiteral("PAROLE"))))
+        const QString stored = r.str(QStringLiteral("PAROLE"));
+        if (!Password::verify(password, stored))
             continue;
+        // A hash from before the present strength is replaced while the
+        // password is at hand; if that fails the old one serves until next time.
+        if (Password::needsUpgrade(stored)) {
+            try {
+                Db::exec(QStringLiteral("update USERS set PAROLE=? where ID=? and PAROLE=?"),
+                         {Password::hash(password), r.toInt(QStringLiteral("ID")), stored});
+            } catch (const DbError &) {
+            }
+        }
         session().logIn(r);
         accept();
         return;

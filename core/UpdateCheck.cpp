@@ -3,6 +3,7 @@
 #include "Msg.h"
 #include "Settings.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,11 +13,36 @@ UpdateCheck::UpdateCheck(QObject *parent) : QObject(parent), m_net(new QNetworkA
     connect(m_net, &QNetworkAccessManager::finished, this, &UpdateCheck::completed);
 }
 
+bool UpdateCheck::secureAddress(const QUrl &url) {
+    if (url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QHostAddress host(url.host());
+    return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+}
+
 void UpdateCheck::start() {
-    QNetworkRequest req(QUrl(vendorServer() + QStringLiteral("/download/version.txt")));
+    const QUrl url(vendorServer() + QStringLiteral("/download/version.txt"));
+    if (!secureAddress(url)) {
+        Msg::show(QMessageBox::Critical, QStringLiteral("Проверка обновления"),
+                  QStringLiteral("Адрес сервера обновлений должен начинаться с https://\n"
+                                 "Укажите его в config.ini (VendorServer): ") +
+                      vendorServer());
+        emit finished(Outcome::Failed);
+        return;
+    }
+    // The earlier load is dropped unanswered; only the new one answers.
+    if (m_pending) {
+        QNetworkReply *old = m_pending;
+        m_pending = nullptr;
+        old->abort();
+    }
+    QNetworkRequest req(url);
     req.setTransferTimeout(15000);
+    // Never follow a redirect to a plain address.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_net->get(req);
+    m_pending = m_net->get(req);
 }
 
 QString UpdateCheck::renderedText(const QByteArray &body, const QString &contentType) {
@@ -46,6 +72,9 @@ UpdateCheck::Outcome UpdateCheck::evaluate(const QString &documentText, QString 
 
 void UpdateCheck::completed(QNetworkReply *reply) {
     reply->deleteLater();
+    if (reply != m_pending)
+        return; // superseded by a later press
+    m_pending = nullptr;
     QString text;
     if (reply->error() == QNetworkReply::NoError)
         text = renderedText(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toString());

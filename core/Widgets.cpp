@@ -133,6 +133,22 @@ void FlowLayout::setGeometry(const QRect &rect) {
     doLayout(rect, false);
 }
 
+QSize FlowLayout::sizeHint() const {
+    int width = 0, height = 0, shown = 0;
+    for (const QLayoutItem *item : m_items) {
+        if (item->widget() && item->widget()->isHidden())
+            continue;
+        const QSize hint = item->sizeHint();
+        width += hint.width();
+        height = qMax(height, hint.height());
+        ++shown;
+    }
+    if (shown > 1)
+        width += (shown - 1) * m_spacing;
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
 QSize FlowLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem *item : m_items)

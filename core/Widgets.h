@@ -73,7 +73,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
     void setGeometry(const QRect &rect) override;
-    QSize sizeHint() const override { return minimumSize(); }
+    // All items in one row: a parent asks the height for this width, and one
+    // row is what it should get while there is room for it.
+    QSize sizeHint() const override;
     QSize minimumSize() const override;
 
 private:

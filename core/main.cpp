@@ -14,8 +14,10 @@ int main(int argc, char *argv[]) {
     // The login window owns the session and stays alive, hidden, afterwards.
     auto *login = new TLoginForm(&main);
     login->ShowLogin();
-    if (!session().LoggedIn)
-        return 0; // cancelled, or no database: the program ends quietly
+    if (!session().LoggedIn) {
+        dm.close();
+        return 0; // cancelled, no database, or the session ended meanwhile
+    }
     main.afterLogin();
-    return app.exec();
+    return runEventLoop(app);
 }

@@ -1,6 +1,8 @@
 #include "DepartmentTree.h"
 
 #include "OrgCommon.h"
+#include "PeopleData.h"
+#include "core/Collate.h"
 #include "core/Db.h"
 
 #include <QAction>
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
+#include <stdexcept>
 
 namespace {
 
@@ -66,20 +69,26 @@ DepartmentTree::DepartmentTree(QWidget *parent, bool withAllNode, bool withRefre
 }
 
 void DepartmentTree::load(const QString &scope) {
+    // The scope is spliced into the statement: it must be what the program
+    // builds from integers, whoever passes it.
+    if (!PeopleData::isIdCondition(scope))
+        throw std::invalid_argument("malformed department scope");
     clear();
     m_allNode = nullptr;
     if (m_withAll) {
         m_allNode = new QTreeWidgetItem(this, QStringList(allNodeText()));
         m_allNode->setTextAlignment(0, Qt::AlignCenter);
     }
-    // Parent names come from every row, hidden ones too, as a lookup by ID would.
-    QHash<int, QString> names;
-    for (const Row r : Db::select(QStringLiteral("select ID, NAME from DEPARTMENT")))
-        names.insert(r.toInt("ID"), r.str("NAME"));
-    QString sql = QStringLiteral("select ID, NAME, PARENT_ID from DEPARTMENT where ");
+    // One statement: each visible department of the scope with its parent's
+    // name. The parent is looked up among all rows, hidden ones too, as a
+    // lookup by ID would be.
+    QString sql = QStringLiteral("select D.ID, D.NAME, P.NAME as PARENT_NAME from DEPARTMENT D\n"
+                                 "left join DEPARTMENT P on P.ID=D.PARENT_ID where ");
+    // The scope is "ID=3 or ID=5", checked above; here it speaks of D.
     if (!scope.isEmpty())
-        sql += QStringLiteral("(") + scope + QStringLiteral(")\nand ");
-    sql += QStringLiteral("VISIBLE=1 order by N_LEVEL, ID");
+        sql += QStringLiteral("(") + QString(scope).replace(QStringLiteral("ID="), QStringLiteral("D.ID=")) +
+               QStringLiteral(")\nand ");
+    sql += QStringLiteral("D.VISIBLE=1 order by D.N_LEVEL, D.ID");
     const Rows rows = Db::select(sql);
 
     // Nodes by text; a name shown more than once resolves to the node that
@@ -101,7 +110,7 @@ void DepartmentTree::load(const QString &scope) {
     };
     QTreeWidgetItem *current = nullptr;
     for (const Row r : rows) {
-        const QString parentName = names.value(r.toInt("PARENT_ID"));
+        const QString parentName = r.str("PARENT_NAME");
         const auto it = byText.constFind(parentName);
         if (it != byText.constEnd() && !it->isEmpty())
             current = firstInDisplayOrder(*it);
@@ -110,8 +119,8 @@ void DepartmentTree::load(const QString &scope) {
         node->setTextAlignment(0, Qt::AlignCenter);
         byText[node->text(0)] << node;
     }
+    Collate::sortTree(this);
     expandAll();
-    sortItems(0, Qt::AscendingOrder);
     // The all-node heads the list whatever the sort made of it.
     if (m_allNode && indexOfTopLevelItem(m_allNode) != 0) {
         takeTopLevelItem(indexOfTopLevelItem(m_allNode));

@@ -6,7 +6,7 @@
 // The department tree as every window shows it: the visible departments of a
 // scope, each under its parent, children sorted by name, fully expanded.
 // Optionally headed by "(все подразделения)" and with "Обновить" (F5) in the
-// context menu. Loading costs two statements however large the organisation.
+// context menu. Loading costs one statement however large the organisation.
 class DepartmentTree : public QTreeWidget {
     Q_OBJECT
 public:

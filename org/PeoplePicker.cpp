@@ -4,6 +4,7 @@
 #include "OrgCommon.h"
 #include "PeopleData.h"
 #include "PeopleFilter.h"
+#include "core/Collate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 PeoplePicker::PeoplePicker(TGenMDIForm *main, const QString &captionBar) : TChildForm(main) {
     auto *layout = new QVBoxLayout(this);
@@ -52,9 +52,8 @@ void PeoplePicker::setInputs(int callerNumber, int replyKind, const QString &sco
 }
 
 void PeoplePicker::loadTree() {
-    // The tree splices the scope too: it must be what the program builds.
-    if (!PeopleData::isIdCondition(m_scope) || !PeopleData::isIdCondition(m_postCondition))
-        throw std::invalid_argument("malformed department or post condition");
+    // The tree checks the scope it splices; the post condition is checked
+    // where the post and user statements splice it.
     StatusBar->setText(QStringLiteral("Загрузка дерева подразделений..."));
     DepartmentTree_->load(m_scope);
     showCount();
@@ -83,7 +82,7 @@ void PeoplePicker::refillPosts() {
     const QSignalBlocker block(PostFilter);
     PostFilter->clear();
     PostFilter->addItem(allPostsText());
-    PostFilter->addItems(posts);
+    PostFilter->addItems(Collate::sorted(posts));
     PostFilter->setCurrentIndex(0);
 }
 

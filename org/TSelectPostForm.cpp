@@ -4,6 +4,7 @@
 #include "OrgCommon.h"
 #include "PostData.h"
 
+#include "core/Collate.h"
 #include "core/TGenMDIForm.h"
 
 #include <QHBoxLayout>
@@ -86,7 +87,7 @@ int TSelectPostForm::replySlot(int replyKind) {
 void TSelectPostForm::listPosts(const QString &department) {
     m_department = department;
     PostList->clear();
-    PostList->addItems(PostData::pickerPosts(department));
+    PostList->addItems(Collate::sorted(PostData::pickerPosts(department)));
     StatusBar->setText(
         Org::countText(QStringLiteral("Количество должностей в данном подразделении"), PostList->count()));
 }

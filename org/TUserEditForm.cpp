@@ -9,23 +9,19 @@
 #include "TStatusManagerForm.h"
 #include "TUserManageForm.h"
 #include "UserData.h"
+#include "core/Collate.h"
 #include "core/Msg.h"
 #include "core/Password.h"
 #include "core/Settings.h"
 #include "core/TGenMDIForm.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -35,34 +31,20 @@ const QString kFamily = QStringLiteral("UserEditForm");
 const QString kCreateCaption = QStringLiteral("Новый пользователь");
 const QString kEditCaption = QStringLiteral("Редактирование пользователя");
 // Stands in for a stored password, which is never read back into the box.
-const QString kStoredMask = QStringLiteral("********");
+// Its characters (private use) cannot be typed, so whatever a user puts into
+// the box is told apart from the mask.
+const QString kStoredMask = QString(8, QChar(0xE000));
 const QString kNoFreePost = QStringLiteral("Отсутствует свободная должность в данном подразделении!\n"
                                            "Выберите другую должность или расширьте штатное расписание.");
 const QString kLoginTaken = QStringLiteral("Пользователь с данным логином уже существует!");
 
-// A key that starts a new password in place of the mask.
-bool startsTyping(const QKeyEvent *k) {
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->matches(QKeySequence::Paste))
-        return true;
-    const QString t = k->text();
-    return !t.isEmpty() && t.at(0).isPrint();
-}
+constexpr int kPasswordLength = 20;
 
-// Any way of putting text into the box: a key, the box's menu (paste), a
-// drop, or a middle-button paste. Each must replace the mask, not add to it.
-bool startsNewPassword(const QEvent *e) {
-    switch (e->type()) {
-    case QEvent::KeyPress:
-        return startsTyping(static_cast<const QKeyEvent *>(e));
-    case QEvent::ContextMenu:
-    case QEvent::Drop:
-        return true;
-    case QEvent::MouseButtonRelease:
-        return static_cast<const QMouseEvent *>(e)->button() == Qt::MiddleButton &&
-               QGuiApplication::clipboard()->supportsSelection();
-    default:
-        return false;
-    }
+// The mask with the typed text: what was put into the box minus the mask.
+QString withoutMask(const QString &text) {
+    QString s = text;
+    s.remove(kStoredMask.at(0));
+    return s.left(kPasswordLength);
 }
 
 QLabel *requiredMark(QWidget *owner) {
@@ -113,7 +95,7 @@ TUserEditForm::TUserEditForm(TGenMDIForm *main) : TChildForm(main) {
 
     makeEdit(Username, "Username", 70);
     makeEdit(Login, "Login", 20);
-    makeEdit(Parole, "Parole", 20);
+    makeEdit(Parole, "Parole", kPasswordLength);
     Parole->setEchoMode(QLineEdit::Password);
     DefaultPassword = new QCheckBox(QStringLiteral("Пароль по умолчанию"), this);
     DefaultPassword->setObjectName(QStringLiteral("DefaultPassword"));
@@ -147,8 +129,23 @@ TUserEditForm::TUserEditForm(TGenMDIForm *main) : TChildForm(main) {
     connect(PostBox, &QComboBox::activated, this, &TUserEditForm::PostBoxChange);
     connect(StatusBox, &QComboBox::activated, this, &TUserEditForm::StatusBoxChange);
     connect(DefaultPassword, &QCheckBox::toggled, this, &TUserEditForm::DefaultPasswordClick);
-    connect(Parole, &QLineEdit::textEdited, this, [this] { m_paroleTouched = true; });
-    Parole->installEventFilter(this);
+    // While the mask is shown the box has room for a whole new password
+    // beside it; the first real edit (typing, paste, drop) keeps only what
+    // was put in. Opening the menu or a click that inserts nothing changes nothing.
+    connect(Parole, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (!m_paroleTouched && t == kStoredMask)
+            Parole->setMaxLength(kPasswordLength + int(kStoredMask.size()));
+    });
+    connect(Parole, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (m_paroleTouched)
+            return;
+        m_paroleTouched = true;
+        const QString typed = withoutMask(t);
+        const int cursor = int(withoutMask(t.left(Parole->cursorPosition())).size());
+        Parole->setMaxLength(kPasswordLength);
+        Parole->setText(typed);
+        Parole->setCursorPosition(cursor);
+    });
     connect(DepartmentBtn, &QPushButton::clicked, this, &TUserEditForm::DepartmentBtnClick);
     connect(PostBtn, &QPushButton::clicked, this, &TUserEditForm::PostBtnClick);
     connect(StatusBtn, &QPushButton::clicked, this, &TUserEditForm::StatusBtnClick);
@@ -215,7 +212,7 @@ void TUserEditForm::loadPosts() {
     PostBox->clear();
     const QString department = chosen(DepartmentBox);
     if (!department.isEmpty())
-        PostBox->addItems(UserData::departmentPosts(department));
+        PostBox->addItems(Collate::sorted(UserData::departmentPosts(department)));
     PostBox->setCurrentIndex(-1);
 }
 
@@ -251,20 +248,11 @@ void TUserEditForm::StatusBoxChange() {
 }
 
 void TUserEditForm::DefaultPasswordClick() {
-    Parole->clear();
-    Parole->setEnabled(!DefaultPassword->isChecked());
     // The mask is gone either way: a password must now be typed or be the default.
     m_paroleTouched = true;
-}
-
-bool TUserEditForm::eventFilter(QObject *watched, QEvent *event) {
-    // The first edit of a box that still shows the mask starts a new password
-    // rather than editing the mask.
-    if (watched == Parole && !m_paroleTouched && startsNewPassword(event)) {
-        Parole->clear();
-        m_paroleTouched = true;
-    }
-    return TChildForm::eventFilter(watched, event);
+    Parole->clear();
+    Parole->setMaxLength(kPasswordLength);
+    Parole->setEnabled(!DefaultPassword->isChecked());
 }
 
 void TUserEditForm::ReadReplies() {

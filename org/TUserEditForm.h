@@ -52,7 +52,6 @@ public:
 
 protected:
     void ReadReplies() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillDepartments(TUserManageForm *manager);

@@ -6,6 +6,7 @@
 #include "TUserEditForm.h"
 #include "TUserImportForm.h"
 #include "UserData.h"
+#include "core/Collate.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -141,7 +142,7 @@ void TUserManageForm::fillPostFilter() {
     const QSignalBlocker quiet(PostFilter);
     PostFilter->clear();
     PostFilter->addItem(kAllPosts);
-    PostFilter->addItems(UserData::postFilterNames(chosenDepartment()));
+    PostFilter->addItems(Collate::sorted(UserData::postFilterNames(chosenDepartment())));
     PostFilter->setCurrentIndex(0);
 }
 

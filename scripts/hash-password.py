@@ -20,7 +20,9 @@ import hashlib
 import os
 import sys
 
-DEFAULT_ITERATIONS = 100000
+DEFAULT_ITERATIONS = 600000
+# The client refuses stored counts above this (a login must not hang).
+MAX_ITERATIONS = 10000000
 
 
 def make_hash(password: str, iterations: int = DEFAULT_ITERATIONS, salt: bytes | None = None) -> str:
@@ -39,8 +41,8 @@ def main() -> int:
     parser.add_argument("--iterations", type=int, default=DEFAULT_ITERATIONS,
                         help="PBKDF2 iterations (default %(default)s)")
     args = parser.parse_args()
-    if args.iterations < 1:
-        parser.error("--iterations must be positive")
+    if not 1 <= args.iterations <= MAX_ITERATIONS:
+        parser.error("--iterations must be between 1 and {}".format(MAX_ITERATIONS))
 
     if sys.stdin.isatty():
         password = getpass.getpass("Password: ")

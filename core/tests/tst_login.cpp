@@ -171,7 +171,7 @@ private slots:
         QVERIFY(!Password::verify(QString(), h));
         QVERIFY(Password::hash(QStringLiteral("пароль"), 1000) != h); // fresh salt every time
         // Default strength for new passwords.
-        QVERIFY(Password::hash(QStringLiteral("x")).startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
+        QVERIFY(Password::hash(QStringLiteral("x")).startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
         // A stored value that is not a hash of ours never matches, not even itself.
         for (const QString &bad :
              {QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2-sha256$0$AA==$AA=="),

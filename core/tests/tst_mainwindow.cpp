@@ -5,7 +5,9 @@
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 
+#include <QDockWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -167,6 +169,28 @@ private slots:
         const QRect area = body->rect();
         for (QToolButton *b : body->findChildren<QToolButton *>())
             QVERIFY(area.contains(QRect(b->mapTo(body, QPoint(0, 0)), b->size())));
+        // Closing the windows gives the rows back.
+        for (TChildForm *f : w->childWindows())
+            closeWindow(f);
+        QCoreApplication::processEvents();
+        QCOMPARE(body->height(), oneRow);
+    }
+
+    // A few short buttons fit in one row: the bar keeps the height of one row.
+    void windowBarOneRowForFewButtons() {
+        auto *bar = w->findChild<QDockWidget *>("WindowBar");
+        auto *body = w->findChild<QWidget *>("WindowBarBody");
+        QList<int> heights;
+        for (int i = 1; i <= 3; ++i) {
+            open(QStringLiteral("W%1").arg(i));
+            QCoreApplication::processEvents();
+            heights << bar->height();
+            const QList<QToolButton *> buttons = body->findChildren<QToolButton *>();
+            QCOMPARE(buttons.size(), i);
+            for (QToolButton *b : buttons)
+                QCOMPARE(b->mapTo(body, QPoint(0, 0)).y(), buttons.first()->mapTo(body, QPoint(0, 0)).y());
+        }
+        QCOMPARE(heights, QList<int>(3, heights[0]));
     }
 
     void familyNamesReused() {

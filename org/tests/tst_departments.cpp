@@ -77,7 +77,7 @@ private slots:
     }
 
     // Children sorted by name under their parents; hidden rows left out; the
-    // count leaves the root out; two statements whatever the size.
+    // count leaves the root out; one statement whatever the size.
     void treeLoadsSortedWithCount() {
         const int b = addDepartment(QStringLiteral("Бухгалтерия"), root, 1);
         addDepartment(QStringLiteral("Архив"), root, 1);
@@ -93,7 +93,7 @@ private slots:
             addDepartment(QStringLiteral("Отдел %1").arg(i), b, 2);
         Db::resetStatementCount();
         f->reloadTree();
-        QCOMPARE(Db::statementCount(), 2);
+        QCOMPARE(Db::statementCount(), 1);
         QCOMPARE(f->tree()->departmentCount(), 44);
     }
 
