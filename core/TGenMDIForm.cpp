@@ -198,8 +198,13 @@ TGenMDIForm::~TGenMDIForm() {
     // Child windows go first, while the framework they release into still
     // exists, and without being activated one after another on the way.
     disconnect(m_mdi, nullptr, this, nullptr);
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        delete sub;
+    // Frames of windows that closed but wait for their deferred deletion
+    // (the event loop has ended) go too, not later in a half-destroyed frame.
+    QList<QPointer<QMdiSubWindow>> frames;
+    for (QMdiSubWindow *sub : m_mdi->findChildren<QMdiSubWindow *>())
+        frames << sub;
+    for (const QPointer<QMdiSubWindow> &sub : frames)
+        delete sub.data();
     if (g_main == this)
         g_main = nullptr;
 }

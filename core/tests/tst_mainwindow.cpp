@@ -27,9 +27,20 @@ public:
     QStringList families;
     QStringList received;
     bool mayClose = true;
+    bool unsaved = false; // an editor with changes: asks before it closes
+    int asked = 0;
+    int saves = 0;
 
 protected:
-    bool canClose() override { return mayClose; }
+    bool canClose() override {
+        ++asked;
+        if (unsaved)
+            return askSaveOnClose(QStringLiteral("Сохранить изменения?"), [this] {
+                ++saves;
+                return true;
+            });
+        return mayClose;
+    }
     QStringList dependentFamilies() const override { return families; }
     void ReadReplies() override {
         for (int slot : {1, 2}) {
@@ -382,6 +393,89 @@ private slots:
                      QStringLiteral("Вы действительно хотите завершить работу с системой?"));
             QCOMPARE(rec.shown[0].icon, QMessageBox::Question);
         }
+    }
+
+    // Closing the main window asks every editor with changes first; Cancel
+    // anywhere keeps the program and all its windows open.
+    void exitWithUnsavedEditor_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("Cancel keeps the program") << int(QMessageBox::Cancel) << false << 0;
+        QTest::newRow("Yes saves and ends") << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("No discards and ends") << int(QMessageBox::No) << true << 0;
+    }
+    void exitWithUnsavedEditor() {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, saves);
+        IniFile(QStringLiteral("settings.ini")).writeBool("UserSettings", "ExitConfirm", false);
+        w->readSettings();
+        TProbeForm *list = open("List");
+        QPointer<TProbeForm> editor = open("Editor");
+        editor->unsaved = true;
+        TProbeForm *other = open("Other"); // the front window, asked first, needs nothing
+        Msg::Recorder rec;
+        rec.answerNext(QMessageBox::StandardButton(answer));
+        QCOMPARE(w->close(), closes);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Закрытие окна"));
+        QCOMPARE(rec.shown[0].text, QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(editor->saves, saves);
+        QCOMPARE(editor->asked, 1);
+        if (closes) {
+            QCOMPARE(w->childWindows().size(), 0);
+            return;
+        }
+        QCOMPARE(w->childWindows().size(), 3);
+        QVERIFY(w->isVisible());
+        // Refused once, asked again next time: nothing was approved for good.
+        rec.answerNext(QMessageBox::No);
+        QVERIFY(editor->closeWindow());
+        QCOMPARE(editor->asked, 2);
+        QCOMPARE(rec.shown.size(), 2);
+        Q_UNUSED(list);
+        Q_UNUSED(other);
+    }
+
+    // A window closed together with another family member's dependents is
+    // not closed, nor asked, a second time.
+    void familyCloseClosesEachOnce() {
+        TProbeForm *owner = open("Owner");
+        owner->families = {"Edit"};
+        TProbeForm *editor = open(w->MakeWindowName("Edit"));
+        editor->families = {"EditPicker"};
+        QPointer<TProbeForm> picker = open(w->MakeWindowName("EditPicker"));
+        QPointer<TProbeForm> ed = editor;
+        w->CloseWindowFamily("Edit");
+        QVERIFY(!picker.isNull()); // deleted later, still there to count
+        QCOMPARE(picker->asked, 1);
+        QCOMPARE(ed->asked, 1);
+        QCOMPARE(w->childWindows(), QList<TChildForm *>({owner}));
+    }
+
+    // Before login the side menu offers nothing; section 1 appears after it.
+    void sideButtonsOnlyAfterLogin() {
+        TGenMDIForm fresh;
+        fresh.show();
+        QCOMPARE(fresh.selectedSection(), 1);
+        for (const char *name : {"AllNewElementsBtn", "MissionBtn", "UserGuideBtn"})
+            QVERIFY(!fresh.sideButton(name)->isVisibleTo(&fresh));
+        fresh.afterLogin();
+        QVERIFY(fresh.sideButton("AllNewElementsBtn")->isVisibleTo(&fresh));
+        QVERIFY(fresh.sideButton("MissionBtn")->isVisibleTo(&fresh));
+        QVERIFY(!fresh.sideButton("UserGuideBtn")->isVisibleTo(&fresh));
+    }
+
+    // No display name is set, so the platform adds nothing to window titles.
+    void titlesCarryNoSuffix() {
+        const QString name = QCoreApplication::applicationName();
+        QCOMPARE(name, QStringLiteral("ORVELIN"));
+        // Without one of its own the display name follows the application name.
+        QCoreApplication::setApplicationName(QStringLiteral("проверка"));
+        const QString display = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(display, QStringLiteral("проверка"));
     }
 
     void sharedOperationsReachRegisteredHandlers() {
