@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/Autostart.h"
+#include "core/Collate.h"
 #include "core/Help.h"
 #include "core/Ini.h"
 #include "core/Session.h"
@@ -14,7 +15,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -42,6 +45,8 @@ public:
     QByteArray body;
     QByteArray contentType = "text/plain";
     int status = 200;
+    int delayMs = 0; // answers only after this long
+    int requests = 0;
     QByteArray lastPath;
     TinyHttp() {
         connect(this, &QTcpServer::newConnection, this, [this] {
@@ -49,13 +54,17 @@ public:
             connect(s, &QTcpSocket::readyRead, s, [this, s] {
                 const QByteArray req = s->readAll();
                 lastPath = req.split(' ').value(1);
-                s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + contentType +
-                         "\r\nContent-Length: " + QByteArray::number(body.size()) +
-                         "\r\nConnection: close\r\n\r\n" + body);
-                s->disconnectFromHost();
+                ++requests;
+                QTimer::singleShot(delayMs, s, [this, s] { answer(s); });
             });
         });
         listen(QHostAddress::LocalHost, 0);
+    }
+    void answer(QTcpSocket *s) {
+        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + contentType +
+                 "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                 body);
+        s->disconnectFromHost();
     }
 };
 
@@ -262,6 +271,133 @@ private slots:
         QCOMPARE(rec.opened.size(), opened);
         if (opened)
             QCOMPARE(rec.opened[0].toString(), server + "/download/orvelin_setup.exe");
+    }
+
+    // A second press while the first load is pending gives one answer.
+    void updateCheckPressedTwice() {
+        TinyHttp http;
+        http.body = "ORVELIN\n1.3\n";
+        http.delayMs = 300;
+        IniFile(QStringLiteral("config.ini"))
+            .writeString("Common", "VendorServer",
+                         QStringLiteral("http://127.0.0.1:%1").arg(http.serverPort()));
+        loginAs(addUser("Тестов", "t", "x", rootDepartment(), addStatus("S")));
+        auto w = mainWindow();
+        Msg::Recorder rec;
+        QSignalSpy done(w->updateCheck(), &UpdateCheck::finished);
+        w->SelectSection(6);
+        QTest::mouseClick(w->sideButton("CheckUpdateBtn"), Qt::LeftButton);
+        QTRY_COMPARE(http.requests, 1);
+        QTest::mouseClick(w->sideButton("CheckUpdateBtn"), Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+        QTest::qWait(600); // time enough for a second answer, were there one
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].text, QStringLiteral("Вы используете последнюю версию системы ORVELIN."));
+    }
+
+    void secureAddress_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("https") << "https://orvelin.example/download/version.txt" << true;
+        QTest::newRow("plain http") << "http://orvelin.example/download/version.txt" << false;
+        QTest::newRow("plain http, upper case") << "HTTP://orvelin.example/" << false;
+        QTest::newRow("this machine") << "http://127.0.0.1:8080/download/version.txt" << true;
+        QTest::newRow("localhost") << "http://localhost/download/version.txt" << true;
+        QTest::newRow("other scheme") << "ftp://orvelin.example/version.txt" << false;
+        QTest::newRow("no host") << "https:///version.txt" << false;
+    }
+    void secureAddress() {
+        QFETCH(QString, url);
+        QFETCH(bool, ok);
+        QCOMPARE(UpdateCheck::secureAddress(QUrl(url)), ok);
+    }
+
+    // A plain address is refused with a message, and nothing is loaded.
+    void updateCheckRefusesPlainHttp() {
+        TinyHttp http;
+        IniFile(QStringLiteral("config.ini")).writeString("Common", "VendorServer", "http://vendor.test");
+        QVERIFY(!UpdateCheck::secureAddress(QUrl(vendorServer())));
+        UpdateCheck check;
+        Msg::Recorder rec;
+        QSignalSpy done(&check, &UpdateCheck::finished);
+        check.start();
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Проверка обновления"));
+        QVERIFY(rec.shown[0].text.contains(QStringLiteral("https://")));
+        QVERIFY(rec.shown[0].text.contains(QStringLiteral("http://vendor.test")));
+        QVERIFY(rec.opened.isEmpty());
+        // The built-in address is an HTTPS one.
+        QFile::remove(AppFiles::path("config.ini"));
+        QVERIFY(vendorServer().startsWith(QStringLiteral("https://")));
+    }
+
+    // The Exec line starts the right program whatever its path holds.
+    void autostartExecLine_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/opt/orvelin/orvelin"
+                               << "\"/opt/orvelin/orvelin\" /autorun";
+        QTest::newRow("space") << "/opt/my apps/orvelin"
+                               << "\"/opt/my apps/orvelin\" /autorun";
+        QTest::newRow("percent") << "/opt/100%/orvelin"
+                                 << "\"/opt/100%%/orvelin\" /autorun";
+        // One backslash: escaped in the quotes (two), then as a string (four).
+        QTest::newRow("backslash") << "/opt/a\\b/orvelin"
+                                   << "\"/opt/a\\\\\\\\b/orvelin\" /autorun";
+        QTest::newRow("quote, dollar, backtick")
+            << "/opt/\"x\"/$HOME/`id`/orvelin"
+            << "\"/opt/\\\\\"x\\\\\"/\\\\$HOME/\\\\`id\\\\`/orvelin\" /autorun";
+        QTest::newRow("all at once") << "/home/я/50% off\\dir/orvelin"
+                                     << "\"/home/я/50%% off\\\\\\\\dir/orvelin\" /autorun";
+    }
+    void autostartExecLine() {
+        QFETCH(QString, program);
+        QFETCH(QString, exec);
+        QCOMPARE(Autostart::execLine(program), exec);
+    }
+
+    // Names in the order a Russian reader expects: case does not count and
+    // "Ё" stands with "Е" (code order would put "Ё" first and lower case last).
+    void namesInRussianOrder_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Ё beside Е") << QStringList{"Жуков", "Ёлкин", "Агеев", "Еремеев", "Яковлев"}
+                                    << QStringList{"Агеев", "Ёлкин", "Еремеев", "Жуков", "Яковлев"};
+        QTest::newRow("ё inside a word") << QStringList{"Семёнов", "Семенко", "Сёмин", "Сидоров"}
+                                         << QStringList{"Семенко", "Семёнов", "Сёмин", "Сидоров"};
+        QTest::newRow("lower case among upper") << QStringList{"бухгалтерия", "Архив", "Ввод", "аудит"}
+                                                << QStringList{"Архив", "аудит", "бухгалтерия", "Ввод"};
+        // As in a Russian dictionary: Cyrillic first, then Latin.
+        QTest::newRow("Cyrillic before Latin") << QStringList{"Отдел", "IT-отдел", "Канцелярия"}
+                                               << QStringList{"Канцелярия", "Отдел", "IT-отдел"};
+    }
+    void namesInRussianOrder() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        QCOMPARE(Collate::sorted(names), expected);
+    }
+
+    // Qt's own texts (standard buttons, a text box's menu) are Russian.
+    void qtTextsInRussian() {
+        auto plain = [](QString t) { return t.remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0); };
+        QMessageBox box(QMessageBox::Question, "Проверка", "Текст",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+        QStringList buttons;
+        for (QMessageBox::StandardButton b :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
+            buttons << plain(box.button(b)->text());
+        QCOMPARE(buttons, QStringList({"Да", "Нет", "OK", "Отмена"}));
+        QLineEdit edit;
+        edit.setText("текст");
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList items;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                items << plain(a->text());
+        QCOMPARE(items.mid(0, 5), QStringList({"Отменить действие", "Повторить действие", "Вырезать",
+                                               "Копировать", "Вставить"}));
     }
 
     void siteAndPresentation() {
