@@ -104,7 +104,10 @@ private slots:
         Msg::Recorder rec;
         auto f = openForm();
         fill(*f, login, password);
+        const int derivations = Password::derivationCount();
         QTest::mouseClick(f->OKBtn, Qt::LeftButton);
+        // Known or not, every refused login costs one hash verification.
+        QCOMPARE(Password::derivationCount() - derivations, 1);
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown[0].title, QStringLiteral("Ошибка"));
         QCOMPARE(rec.shown[0].text, kWrong);
@@ -139,6 +142,41 @@ private slots:
         QCOMPARE(s.Level, QStringLiteral("1"));
         QCOMPARE(s.MissionScope, QStringLiteral("ID=%1").arg(dep));
         QVERIFY(s.canRead("missiontoowndepartment"));
+    }
+
+    // A hash made with fewer iterations is rewritten at the next successful
+    // login with the present count; a current one is left alone.
+    void passwordUpgradedAtLogin() {
+        Env env;
+        fixture();
+        const int id = addUser("Старов Олег", "old", "пароль", dep, status); // 1000 iterations
+        auto parole = [id] { return Db::scalar("select PAROLE from USERS where ID=?", {id}).toString(); };
+        const QString before = parole();
+        QVERIFY(before.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+        Msg::Recorder rec;
+        {
+            auto f = openForm();
+            fill(*f, "old", QStringLiteral("пароль"));
+            QTest::mouseClick(f->OKBtn, Qt::LeftButton);
+            QVERIFY(session().LoggedIn);
+        }
+        const QString upgraded = parole();
+        QVERIFY2(upgraded.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(Password::kIterations)),
+                 qPrintable(upgraded));
+        QVERIFY(Password::verify(QStringLiteral("пароль"), upgraded));
+        QVERIFY(!Password::needsUpgrade(upgraded));
+        session() = Session();
+        QElapsedTimer t;
+        {
+            auto f = openForm();
+            fill(*f, "old", QStringLiteral("пароль"));
+            t.start();
+            QTest::mouseClick(f->OKBtn, Qt::LeftButton);
+            QVERIFY(session().LoggedIn);
+        }
+        qInfo("login with %d iterations: %lld ms", Password::kIterations, t.elapsed());
+        QCOMPARE(parole(), upgraded);
+        QVERIFY(rec.shown.isEmpty());
     }
 
     // The demo database's accounts log in with their own login as password.
@@ -177,6 +215,14 @@ private slots:
              {QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2-sha256$0$AA==$AA=="),
               QStringLiteral("pbkdf2-sha256$x$y$z"), QStringLiteral("md5$1$a$b")})
             QVERIFY(!Password::verify(bad, bad));
+        // A forged count above the cap is refused without deriving anything.
+        const QString huge = QStringLiteral("pbkdf2-sha256$%1$c2FsdHNhbHRzYWx0c2FsdA==$"
+                                            "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")
+                                 .arg(Password::kMaxIterations + 1);
+        const int derivations = Password::derivationCount();
+        QVERIFY(!Password::verify(QStringLiteral("x"), huge));
+        QVERIFY(!Password::needsUpgrade(huge));
+        QCOMPARE(Password::derivationCount(), derivations);
         // The user editor keeps the stored hash unless the box was touched.
         QCOMPARE(Password::forSave(QStringLiteral("********"), false, h), h);
         const QString changed = Password::forSave(QStringLiteral("новый"), true, h);
