@@ -8,13 +8,17 @@
 #include "org/TUserEditForm.h"
 #include "org/TUserManageForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -351,6 +355,45 @@ private slots:
         ed->OKBtn->click();
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown[0].text, QStringLiteral("Введите пароль пользователя."));
+    }
+
+    // Only putting text into the masked box replaces the stored password:
+    // opening its menu or a click leaves the mask (and the password) alone.
+    void maskReplacedOnlyByInput() {
+        const int dep = addDepartment(QStringLiteral("Отдел кадров"), root, 1);
+        const int id = person(QStringLiteral("Маскин Марк"), QStringLiteral("mask"), dep,
+                              addPost(QStringLiteral("Инспектор"), dep, 1));
+        const QString stored = column(id, "PAROLE");
+        TUserManageForm *m = manager();
+        TUserEditForm *ed = openExisting(m, QStringLiteral("Маскин Марк"));
+        QVERIFY(ed);
+        const QString mask = ed->Parole->text();
+        QVERIFY(!mask.isEmpty());
+        // The box's own menu, opened and dismissed.
+        QTimer::singleShot(0, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), ed->Parole->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(ed->Parole, &menu);
+        QTest::mouseClick(ed->Parole, Qt::MiddleButton);
+        QTest::mouseClick(ed->Parole, Qt::LeftButton);
+        QCOMPARE(ed->Parole->text(), mask);
+        ed->OKBtn->click();
+        QCOMPARE(column(id, "PAROLE"), stored);
+        settle();
+
+        // A paste replaces the mask with exactly what was pasted, at full length.
+        ed = openExisting(m, QStringLiteral("Маскин Марк"));
+        const QString pasted = QStringLiteral("Двадцать знаков ровно").left(20);
+        QGuiApplication::clipboard()->setText(pasted);
+        ed->Parole->setFocus();
+        ed->Parole->paste();
+        QCOMPARE(ed->Parole->text(), pasted);
+        Msg::Recorder rec;
+        ed->OKBtn->click();
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(Password::verify(pasted, column(id, "PAROLE")));
     }
 
     // Replies from the pickers select what they name and empty their slots.
