@@ -10,12 +10,15 @@
 #include "org/TDepartmentFindDialog.h"
 #include "org/TDepartmentForm.h"
 #include "org/TSelectDepartmentForm.h"
+#include "org/TSelectPostForm.h"
+#include "org/TSelectWorkerForm.h"
 #include "org/TStructureEditForm.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <stdexcept>
 
 using namespace TestSupport;
 
@@ -95,6 +98,51 @@ private slots:
         f->reloadTree();
         QCOMPARE(Db::statementCount(), 1);
         QCOMPARE(f->tree()->departmentCount(), 44);
+    }
+
+    // Children in the order a Russian reader expects: letter case does not
+    // count and "Ё" is not put before "А".
+    void treeInRussianOrder() {
+        for (const char *name : {"Жуки", "архив", "Ёлки", "Бюро", "Ежи"})
+            addDepartment(QString::fromUtf8(name), root, 1);
+        DepartmentTree t;
+        t.load();
+        QCOMPARE(shape(&t), (QStringList{"Организация", "-архив", "-Бюро", "-Ежи", "-Ёлки", "-Жуки"}));
+    }
+
+    // Every picker that shows the tree refuses a scope that is not a list of
+    // IDs before anything runs, and leaves no window behind.
+    void malformedScopeRefused_data() {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("scope");
+        for (const char *picker : {"department", "post", "worker"}) {
+            QTest::addRow("%s, injection", picker) << picker << "ID=1 or 1=1";
+            QTest::addRow("%s, statement", picker) << picker << "ID=1); delete from USERS where (1=1";
+            QTest::addRow("%s, lower case", picker) << picker << "id=1";
+        }
+    }
+    void malformedScopeRefused() {
+        QFETCH(QString, picker);
+        QFETCH(QString, scope);
+        ProbeForm *probe = ProbeForm::open(w.get());
+        const int n = probe->windowNumber();
+        Db::resetStatementCount();
+        bool refused = false;
+        try {
+            if (picker == QLatin1String("department"))
+                TDepartmentForm::open(w.get(), n, 51, scope);
+            else if (picker == QLatin1String("post"))
+                TSelectPostForm::open(w.get(), n, 53, scope);
+            else
+                TSelectWorkerForm::open(w.get(), n, 6, scope, QStringLiteral("Выбор"),
+                                        QStringLiteral("MissionSelectWorkerForm"));
+        } catch (const std::invalid_argument &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        QCOMPARE(Db::statementCount(), 0);
+        settle();
+        QCOMPARE(w->childWindows(), QList<TChildForm *>({probe}));
     }
 
     // A scope keeps only its departments; one whose parent is outside the
