@@ -17,6 +17,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -78,27 +80,55 @@ void onSignal(int) {
     errno = saved;
 }
 
-void catchTermination(QApplication &app) {
-    if (g_signalFds[0] < 0) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0)
-            return;
-        ::fcntl(g_signalFds[0], F_SETFL, O_NONBLOCK);
-        struct sigaction sa {};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &sa, nullptr);
-        ::sigaction(SIGINT, &sa, nullptr);
-    }
-    auto *notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char buf[16];
-        [[maybe_unused]] const ssize_t n = ::read(g_signalFds[1], buf, sizeof buf);
+void installSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+sigset_t terminationSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+void endOnSignal(QApplication &app, int fd) {
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [fd] {
+        char buf[sizeof(signalfd_siginfo)];
+        [[maybe_unused]] const ssize_t n = ::read(fd, buf, sizeof buf);
         // exit() rather than quit(): the session is ending, so no window may
         // hold the program with a question nobody will answer. Every event
         // loop, modal ones included, returns.
         QCoreApplication::exit(0);
     });
+}
+
+// The embedded database engine starts its threads from this one when the
+// database is opened; a signal delivered to one of them breaks the engine
+// (closing the connection then never returns). So until the main event loop
+// runs, this thread blocks both signals, which the threads it starts
+// inherit, and reads them from a signalfd instead. Threads that were there
+// before (and this one once the loop runs) get the handler that writes into
+// a socket pair.
+void catchTermination(QApplication &app) {
+    if (g_signalFds[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalFds) != 0)
+        return;
+    ::fcntl(g_signalFds[0], F_SETFL, O_NONBLOCK);
+    installSignalHandlers();
+    endOnSignal(app, g_signalFds[1]);
+    const sigset_t set = terminationSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    const int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd >= 0)
+        endOnSignal(app, fd);
 }
 
 // Standard dialogs, buttons and context menus of Qt in Russian.
@@ -125,6 +155,13 @@ void setupApplication(QApplication &app) {
 }
 
 int runEventLoop(QApplication &app) {
+    // The database is open and its engine's threads run with both signals
+    // blocked; this thread takes them from now on, as do the programs it
+    // starts. The engine has put its own handler in place meanwhile (it would
+    // shut itself down under the open connection): ours goes back first.
+    installSignalHandlers();
+    const sigset_t set = terminationSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     const int code = app.exec();
     if (TDM *dm = TDM::instance())
         dm->close();
