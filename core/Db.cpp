@@ -266,6 +266,7 @@ struct DbConnection::Impl {
     ITransaction *autoTra = nullptr;  // read-write, commits each statement
     ITransaction *guardTra = nullptr; // the outermost Transaction guard's
     int guardDepth = 0;
+    bool guardLost = false;
     quint64 epoch = 1; // advances when the attachment is dropped
     QHash<QString, Prepared *> cache;
     Watchdog dog;
@@ -402,6 +403,8 @@ struct DbConnection::Impl {
         for (Prepared *p : std::as_const(cache))
             delete p;
         cache.clear();
+        if (guardTra)
+            guardLost = true;
         release(guardTra);
         release(readTra);
         release(autoTra);
@@ -451,8 +454,6 @@ struct DbConnection::Impl {
                 drop();
                 throw DbError(kLost + QStringLiteral("\n\n") + e.text(), isc_network_error);
             }
-            if (guardDepth > 0)
-                throw DbError(kLostRestored, isc_network_error);
         }
         dog.arm(att, qMax(1, cfg.callTimeout));
         try {
@@ -544,11 +545,12 @@ struct DbConnection::Impl {
     }
 
     ITransaction *transactionFor(const Prepared *p) {
-        if (guardDepth > 0) {
-            if (!guardTra)
-                throw DbError(kLostRestored, isc_network_error);
+        if (guardTra)
             return guardTra;
-        }
+        // The guard's transaction went with a lost connection: nothing more
+        // of it may run as if it were still one operation.
+        if (guardLost)
+            throw DbError(kLostRestored, isc_network_error);
         return isSelect(p) && p->type != isc_info_sql_stmt_select_for_upd ? readTra : autoTra;
     }
 
@@ -1088,7 +1090,7 @@ void DbConnection::open(const DbConfig &cfg) {
 void DbConnection::close() {
     d->detach();
     d->configured = false;
-    d->guardDepth = 0;
+    d->guardLost = false;
 }
 
 bool DbConnection::isOpen() const {
@@ -1173,7 +1175,9 @@ QVariant Db::nullTimestamp() {
 
 Transaction::Transaction() : m_conn(&Db::connection()) {
     DbConnection::Impl &d = *m_conn->d;
-    if (d.guardDepth == 0) {
+    if (!d.guardTra) {
+        if (d.guardLost)
+            throw DbError(kLostRestored, isc_network_error);
         d.beginGuard();
         m_owner = true;
         m_epoch = d.epoch;
@@ -1186,6 +1190,8 @@ Transaction::~Transaction() {
     --d.guardDepth;
     if (m_owner && !m_done && d.epoch == m_epoch)
         d.rollbackGuard();
+    if (d.guardDepth == 0)
+        d.guardLost = false;
 }
 
 void Transaction::commit() {
