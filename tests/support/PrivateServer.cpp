@@ -12,6 +12,16 @@
 namespace TestSupport {
 
 namespace {
+// Running, and not a zombie left for a parent that does not reap it.
+bool alive(int pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = f.readAll();
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && stat.size() > close + 2 && stat[close + 2] != 'Z';
+}
+
 QString script() {
     return sourceDir() + QStringLiteral("/scripts/fbserver.sh");
 }
@@ -67,6 +77,7 @@ bool PrivateServer::start() {
 }
 
 void PrivateServer::stop() {
+    const int old = pid();
     QProcess p;
     p.start(QStringLiteral("bash"), {script(), QStringLiteral("stop"), m_dir.path()});
     p.waitForFinished(30000);
@@ -79,6 +90,9 @@ void PrivateServer::stop() {
         probe.abort();
         QTest::qWait(50);
     }
+    // A server closes its port before its last connections: wait for the process itself.
+    for (int i = 0; i < 200 && old > 0 && alive(old); ++i)
+        QTest::qWait(50);
 }
 
 int PrivateServer::pid() const {
@@ -86,7 +100,7 @@ int PrivateServer::pid() const {
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const int id = f.readAll().trimmed().toInt();
-    return id > 0 && ::kill(id, 0) == 0 ? id : 0;
+    return id > 0 && alive(id) ? id : 0;
 }
 
 void PrivateServer::pause() {
