@@ -233,12 +233,13 @@ int departmentPosts(const QString &department) {
         .size();
 }
 
-// The rights one category of the rights editor lists.
-int categoryRights(const QString &title) {
-    if (title == QStringLiteral("Запуск процессов по схемам"))
+// The rights one category of the rights editor lists: the catalogue's
+// categories come first, then the schemes and the cards.
+int categoryRights(int row, int catalogueCount, const QString &title) {
+    if (row == catalogueCount)
         return Db::select(QStringLiteral("select ID, TITLE from PLAN_LIST where VISIBLE=1 order by ID"))
             .size();
-    if (title == QStringLiteral("Создание документов по карточкам"))
+    if (row > catalogueCount)
         return Db::select(QStringLiteral("select ID, NAME from DOCUMENT_CARD where VISIBLE=1 order by ID"))
             .size();
     return Db::select(QStringLiteral("select L.TITLE, L.KEYWORD, S.TITLE as SUBGROUP from RIGHT_LIST L "
