@@ -305,11 +305,13 @@ void run(const QString &mode) {
         QStringLiteral("rights editor"),
         [&] { editor = TStatusEditForm::open(w.get(), adminStatus, statusTitle); },
         [] { return Db::select(QStringLiteral("select TITLE from RIGHT_GROUP")).size(); });
+    const int catalogueCount = editor->CategoryList->count() - 2;
     for (int row = 0; row < editor->CategoryList->count(); ++row) {
         const QString title = editor->CategoryList->item(row)->text();
         measure(
             QStringLiteral("rights editor: category \"%1\"").arg(title),
-            [&] { editor->CategoryListClick(row); }, [&] { return categoryRights(title); });
+            [&] { editor->CategoryListClick(row); },
+            [&] { return categoryRights(row, catalogueCount, title); });
     }
     closeAll(w.get());
 

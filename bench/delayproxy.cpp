@@ -1,7 +1,7 @@
 // A TCP proxy that makes a local link slow: every chunk is passed on a fixed
 // delay after it arrived, in each direction, in order. It also counts round
-// trips (a client chunk after the server has answered) and tells the count
-// to whoever connects to the control port.
+// trips over all connections (a client chunk after the server has answered)
+// and tells the count to whoever connects to the control port.
 //   delayproxy LISTEN_PORT TARGET_HOST TARGET_PORT [DELAY_MS=5] [CONTROL_PORT]
 #include <arpa/inet.h>
 #include <netdb.h>
