@@ -94,7 +94,10 @@ void TDM::prepareEmbeddedEngine() {
             link(root + QLatin1Char('/') + x, own + QLatin1Char('/') + x);
     // Classic mode lets several copies of the program share one database
     // file through the lock folder; the system's configuration is untouched.
-    const QByteArray conf = "# Written by ORVELIN for its embedded engine.\nServerMode = Classic\n";
+    // The largest network buffer brings a long list in fewer round trips.
+    const QByteArray conf = "# Written by ORVELIN for its embedded engine and its client.\n"
+                            "ServerMode = Classic\n"
+                            "TcpRemoteBufferSize = 32767\n";
     QFile f(own + QStringLiteral("/firebird.conf"));
     if (!f.open(QIODevice::ReadOnly) || f.readAll() != conf) {
         f.close();
