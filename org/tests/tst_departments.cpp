@@ -153,7 +153,7 @@ private slots:
         setAbbreviation(l2, QString());
         TStructureEditForm *f = structure();
         for (const QString &parent : {QStringLiteral("Ветка"), QStringLiteral("Петля 2")}) {
-            TDepartmentEditForm::openCreate(w.get(), parent, 2);
+            TDepartmentEditForm::openCreate(w.get(), parent);
             TDepartmentEditForm *e = editForm();
             e->Value->setText(QStringLiteral("Под ") + parent);
             e->OKBtnClick();

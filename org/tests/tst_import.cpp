@@ -300,8 +300,9 @@ private slots:
         QCOMPARE(f->NameList->toPlainText().size(), TUserImportForm::kMaxListLength);
     }
 
-    // A list of a few hundred names fits and comes in whole, at a cost that
-    // does not grow with the users already there.
+    // A list of a few hundred names fits and comes in whole, in a few
+    // statements per batch of lines: not one per name, and not growing with
+    // the users already there.
     void longListImportedWhole() {
         addPost(QStringLiteral("Стажер"), hr, 400);
         QStringList names;
@@ -314,7 +315,10 @@ private slots:
         f->ExecuteBtn->click();
         QCOMPARE(rec.shown.size(), 0);
         QCOMPARE(importedNames(), names);
-        QVERIFY2(Db::statementCount() <= 300 + 10, qPrintable(QString::number(Db::statementCount())));
+        const int batches = (300 + TUserImportForm::kBatch - 1) / TUserImportForm::kBatch;
+        // The IDs once, four per batch, and the management window's refill.
+        QVERIFY2(Db::statementCount() <= 1 + 4 * batches + 3,
+                 qPrintable(QString::number(Db::statementCount())));
     }
 };
 

@@ -266,7 +266,8 @@ private slots:
         QCOMPARE(stored(st, prefix + QString::number(fresh)), QStringLiteral("0/0/0"));
     }
 
-    // Opening a category costs the same however many headings it has.
+    // Opening a catalogue category costs nothing, however many headings it
+    // has: the editor read the whole catalogue when it opened.
     void categoryLoadIsBounded() {
         addGroup("Малая", 1, {2});
         QList<int> many;
@@ -284,9 +285,8 @@ private slots:
         };
         const qint64 small = cost("Малая");
         const qint64 large = cost("Большая");
-        QVERIFY(small > 0);
-        QCOMPARE(large, small);
-        QVERIFY(small <= 3);
+        QCOMPARE(small, 0);
+        QCOMPARE(large, 0);
 
         QTableWidget *g = e->RightsGrid;
         QCOMPARE(g->rowCount(), 90);
