@@ -179,7 +179,7 @@ Outcome update(int id, const QString &oldName, const QString &name, const QStrin
             }
             OrgData::beforeWrite();
             const int n =
-                Db::exec(QStringLiteral("update DEPARTMENT set NAME=?, ABBREVIATE=? where ID=? and VISIBLE=1"),
+                Db::execAffected(QStringLiteral("update DEPARTMENT set NAME=?, ABBREVIATE=? where ID=? and VISIBLE=1"),
                          {name.left(255), abbr.left(10), id});
             return n == 0 ? Outcome::Gone : Outcome::Done;
         });
@@ -206,7 +206,7 @@ Outcome moveBranch(const QString &name, const QString &targetName) {
         if (!OrgData::lockRow("DEPARTMENT", targetId))
             return Outcome::Gone;
         OrgData::beforeWrite();
-        if (Db::exec(QStringLiteral("update DEPARTMENT set N_LEVEL=?, PARENT_ID=? where ID=? and VISIBLE=1"),
+        if (Db::execAffected(QStringLiteral("update DEPARTMENT set N_LEVEL=?, PARENT_ID=? where ID=? and VISIBLE=1"),
                      {level, targetId, movedId}) == 0)
             return Outcome::Gone;
         // Every row of the branch is written, so a child being created under

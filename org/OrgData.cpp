@@ -3,21 +3,16 @@
 namespace OrgData {
 
 namespace {
-std::function<void()> g_beforeWrite;
+// Per thread: a second client in a test runs on a thread of its own.
+thread_local std::function<void()> g_beforeWrite;
 } // namespace
 
 bool isDuplicate(const DbError &e) {
-    const QString t = e.text();
-    return t.contains(QLatin1String("duplicate value"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("UNIQUE KEY"), Qt::CaseInsensitive);
+    return e.isUniqueViolation();
 }
 
 bool isConflict(const DbError &e) {
-    const QString t = e.text();
-    return t.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("lock time-out"), Qt::CaseInsensitive) ||
-           t.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive);
+    return e.isUpdateConflict();
 }
 
 bool violates(const DbError &e, const char *indexName) {

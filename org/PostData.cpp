@@ -70,7 +70,7 @@ Outcome rename(int departmentId, const QString &oldName, const QString &newName,
         if (newName != oldName && exists(departmentId, newName))
             return Outcome::Duplicate;
         OrgData::beforeWrite();
-        const int n = Db::exec(QStringLiteral("update POST\n"
+        const int n = Db::execAffected(QStringLiteral("update POST\n"
                                               "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
                                {newName.left(kNameLength), count, departmentId, oldName});
         return n == 0 ? Outcome::Gone : Outcome::Done;

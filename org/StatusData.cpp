@@ -74,7 +74,7 @@ Outcome rename(const QString &oldTitle, const QString &newTitle) {
         if (titleExists(newTitle))
             return Outcome::Duplicate;
         OrgData::beforeWrite();
-        return Db::exec(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"),
+        return Db::execAffected(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"),
                         {newTitle, oldTitle}) == 0
                    ? Outcome::Gone
                    : Outcome::Done;

@@ -207,7 +207,7 @@ Result save(const Request &r) {
             }
             // A name changed by editing may repeat another user's: it leaves
             // the index that holds created names unique.
-            if (Db::exec(QStringLiteral("update USERS\n"
+            if (Db::execAffected(QStringLiteral("update USERS\n"
                                         "set UNIQUE_NAME=iif(NAME=?, UNIQUE_NAME, 0), NAME=?, LOGIN=?, PAROLE=?, "
                                         "DEPARTMENT_ID=?, POST_ID=?, STATUS_ID=?\n"
                                         "where ID=? and VISIBLE=1"),
