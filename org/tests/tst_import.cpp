@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/TGenMDIForm.h"
 #include "org/LoginFormat.h"
+#include "org/OrgData.h"
 #include "org/TUserImportForm.h"
 #include "org/TUserManageForm.h"
 
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -269,6 +271,42 @@ private slots:
         QCOMPARE(rec.shown[0].text,
                  report(nameTaken("Кадров Карл Карлович") + loginTaken("Зайцев Зиновий Захарович") +
                         loginTaken("Петров Пётр Петрович") + nameTaken("Петров Павел Павлович")));
+    }
+
+    // A line fails to be written: the lines before it stay imported and leave
+    // the list, so pressing "Выполнить" again imports the rest without
+    // reporting the first ones as duplicates.
+    void retryAfterFailingLine() {
+        TUserImportForm *f = openImport(QStringLiteral("Делопроизводитель"), QStringLiteral("Сотрудник"));
+        f->NameList->setPlainText(QStringLiteral("Первов Пётр Петрович\nВторов Василий Васильевич\n"
+                                                 "Третьяков Тимофей Тимофеевич"));
+        // The batch fails, then, line by line, the second line.
+        int writes = 0;
+        std::function<void()> failing;
+        failing = [&] {
+            ++writes;
+            OrgData::setBeforeWrite(failing);
+            if (writes == 1 || writes == 3)
+                throw DbError(QStringLiteral("Сбой записи"));
+        };
+        OrgData::setBeforeWrite(failing);
+        Msg::Recorder rec;
+        bool failed = false;
+        try {
+            f->ExecuteBtnClick();
+        } catch (const DbError &) {
+            failed = true;
+        }
+        OrgData::setBeforeWrite(nullptr);
+        QVERIFY(failed);
+        QCOMPARE(importedNames(), QStringList{"Первов Пётр Петрович"});
+        QCOMPARE(f->NameList->toPlainText(),
+                 QStringLiteral("Второв Василий Васильевич\nТретьяков Тимофей Тимофеевич"));
+
+        f->ExecuteBtn->click();
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(importedNames(), (QStringList{"Первов Пётр Петрович", "Второв Василий Васильевич",
+                                               "Третьяков Тимофей Тимофеевич"}));
     }
 
     // A long line keeps its first 70 characters as the name and 20 of the
