@@ -142,10 +142,9 @@ Outcome create(const QString &name, const QString &abbreviate, const QString &pa
             if (parent.isEmpty())
                 return Outcome::Gone;
             const Row p = parent.first();
-            const QString abbr =
-                abbreviate.isEmpty()
-                    ? walkUp(p.str("ABBREVIATE"), p.toInt("PARENT_ID"), !p.isNull("PARENT_ID"))
-                    : abbreviate;
+            const QString abbr = abbreviate.isEmpty() ? walkUp(p.str("ABBREVIATE"), p.toInt("PARENT_ID"),
+                                                               !p.isNull("PARENT_ID"))
+                                                      : abbreviate;
             OrgData::beforeWrite();
             Db::exec(QStringLiteral(
                          "insert into DEPARTMENT (NAME, ABBREVIATE, N_LEVEL, PARENT_ID) VALUES (?, ?, ?, ?)"),
@@ -178,9 +177,9 @@ Outcome update(int id, const QString &oldName, const QString &name, const QStrin
                                   !r.first().isNull("PARENT_ID"));
             }
             OrgData::beforeWrite();
-            const int n =
-                Db::execAffected(QStringLiteral("update DEPARTMENT set NAME=?, ABBREVIATE=? where ID=? and VISIBLE=1"),
-                         {name.left(255), abbr.left(10), id});
+            const int n = Db::execAffected(
+                QStringLiteral("update DEPARTMENT set NAME=?, ABBREVIATE=? where ID=? and VISIBLE=1"),
+                {name.left(255), abbr.left(10), id});
             return n == 0 ? Outcome::Gone : Outcome::Done;
         });
     } catch (const DbError &e) {
@@ -206,8 +205,9 @@ Outcome moveBranch(const QString &name, const QString &targetName) {
         if (!OrgData::lockRow("DEPARTMENT", targetId))
             return Outcome::Gone;
         OrgData::beforeWrite();
-        if (Db::execAffected(QStringLiteral("update DEPARTMENT set N_LEVEL=?, PARENT_ID=? where ID=? and VISIBLE=1"),
-                     {level, targetId, movedId}) == 0)
+        if (Db::execAffected(
+                QStringLiteral("update DEPARTMENT set N_LEVEL=?, PARENT_ID=? where ID=? and VISIBLE=1"),
+                {level, targetId, movedId}) == 0)
             return Outcome::Gone;
         // Every row of the branch is written, so a child being created under
         // one of them waits for this move and then takes the new level.
@@ -228,12 +228,14 @@ Outcome moveBranch(const QString &name, const QString &targetName) {
 
 Outcome hide(const QString &name) {
     const Outcome result = OrgData::inTransaction([&] {
-        const int id = Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1 with lock"),
-                                  {name})
-                           .toInt();
+        const int id =
+            Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1 with lock"),
+                       {name})
+                .toInt();
         if (id == 0)
             return Outcome::Gone;
-        if (Db::scalar(QStringLiteral("select count(*) from DEPARTMENT where PARENT_ID=? and VISIBLE=1"), {id})
+        if (Db::scalar(QStringLiteral("select count(*) from DEPARTMENT where PARENT_ID=? and VISIBLE=1"),
+                       {id})
                 .toInt() > 0)
             return Outcome::HasChildren;
         OrgData::beforeWrite();

@@ -120,5 +120,4 @@ QString compareKey(const QString &s) {
     return s.left(n);
 }
 
-
 } // namespace PeopleData

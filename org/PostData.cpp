@@ -70,9 +70,10 @@ Outcome rename(int departmentId, const QString &oldName, const QString &newName,
         if (newName != oldName && exists(departmentId, newName))
             return Outcome::Duplicate;
         OrgData::beforeWrite();
-        const int n = Db::execAffected(QStringLiteral("update POST\n"
-                                              "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
-                               {newName.left(kNameLength), count, departmentId, oldName});
+        const int n = Db::execAffected(
+            QStringLiteral("update POST\n"
+                           "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
+            {newName.left(kNameLength), count, departmentId, oldName});
         return n == 0 ? Outcome::Gone : Outcome::Done;
     });
 }
@@ -104,10 +105,11 @@ namespace {
 template <class F> Step deletionStep(int departmentId, const QString &post, F handle) {
     return OrgData::inTransaction([&] {
         Step step;
-        const int postId = Db::scalar(QStringLiteral("select ID from POST where DEPARTMENT_ID=? and NAME=? and "
-                                                     "VISIBLE=1 with lock"),
-                                      {departmentId, post})
-                               .toInt();
+        const int postId =
+            Db::scalar(QStringLiteral("select ID from POST where DEPARTMENT_ID=? and NAME=? and "
+                                      "VISIBLE=1 with lock"),
+                       {departmentId, post})
+                .toInt();
         if (postId == 0) {
             step.outcome = Outcome::Gone;
             return step;
@@ -130,15 +132,16 @@ Step moveHolder(int departmentId, const QString &post, int userId, const QString
     return deletionStep(departmentId, post, [&](int postId) {
         // The target is locked and counted as it is now: it may have been
         // taken since the dialog listed it as free.
-        const Rows target = Db::select(QStringLiteral("select ID, POSTCOUNT from POST where DEPARTMENT_ID=? and "
-                                                      "NAME=? and VISIBLE=1 with lock"),
-                                       {departmentId, targetPost});
+        const Rows target =
+            Db::select(QStringLiteral("select ID, POSTCOUNT from POST where DEPARTMENT_ID=? and "
+                                      "NAME=? and VISIBLE=1 with lock"),
+                       {departmentId, targetPost});
         if (target.isEmpty())
             return Outcome::TargetGone;
         const int targetId = target.first().toInt(QStringLiteral("ID"));
-        const int held = Db::scalar(QStringLiteral("select count(*) from USERS where POST_ID=? and VISIBLE=1"),
-                                    {targetId})
-                             .toInt();
+        const int held =
+            Db::scalar(QStringLiteral("select count(*) from USERS where POST_ID=? and VISIBLE=1"), {targetId})
+                .toInt();
         if (held >= target.first().toInt(QStringLiteral("POSTCOUNT")))
             return Outcome::TargetFull;
         Db::exec(QStringLiteral("update USERS\nset POST_ID=? where ID=? and POST_ID=? and VISIBLE=1"),

@@ -75,7 +75,7 @@ Outcome rename(const QString &oldTitle, const QString &newTitle) {
             return Outcome::Duplicate;
         OrgData::beforeWrite();
         return Db::execAffected(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"),
-                        {newTitle, oldTitle}) == 0
+                                {newTitle, oldTitle}) == 0
                    ? Outcome::Gone
                    : Outcome::Done;
     });
@@ -113,7 +113,8 @@ template <class F> Outcome deletion(const QString &title, F handle) {
 
 Outcome hideIfFree(const QString &title) {
     return deletion(title, [](int id) {
-        return Db::select(QStringLiteral("select first 1 ID from USERS where STATUS_ID=? and VISIBLE=1"), {id})
+        return Db::select(QStringLiteral("select first 1 ID from USERS where STATUS_ID=? and VISIBLE=1"),
+                          {id})
                        .isEmpty()
                    ? Outcome::Done
                    : Outcome::HasHolders;
@@ -125,7 +126,8 @@ Outcome reassignHoldersAndHide(const QString &title, const QString &newTitle) {
         const int target = lockByTitle(newTitle);
         if (target == 0 || target == id)
             return Outcome::TargetGone;
-        Db::exec(QStringLiteral("update USERS set STATUS_ID=? where STATUS_ID=? and VISIBLE=1"), {target, id});
+        Db::exec(QStringLiteral("update USERS set STATUS_ID=? where STATUS_ID=? and VISIBLE=1"),
+                 {target, id});
         return Outcome::Done;
     });
 }
@@ -174,7 +176,8 @@ Catalogue catalogue() {
             }
             cat.subgroups << Subgroup{r.str(QStringLiteral("STITLE")), {}};
         }
-        cat.subgroups.last().rights << RightItem{r.str(QStringLiteral("KEYWORD")), r.str(QStringLiteral("LTITLE"))};
+        cat.subgroups.last().rights << RightItem{r.str(QStringLiteral("KEYWORD")),
+                                                 r.str(QStringLiteral("LTITLE"))};
     }
     return c;
 }
@@ -234,9 +237,10 @@ void save(int statusId, const QList<AccessRow> &loaded, const QList<AccessRow> &
             const QString key = keyOf(a.keyword);
             const auto now = stored.constFind(key);
             if (now == stored.constEnd()) {
-                Db::exec(QStringLiteral("insert into ACCESS (STATUS_ID, KEYWORD, TO_READ, TO_WRITE, TO_DELETE) "
-                                        "values (?, ?, ?, ?, ?)"),
-                         {statusId, a.keyword, a.flags.read ? 1 : 0, a.flags.write ? 1 : 0, a.flags.del ? 1 : 0});
+                Db::exec(
+                    QStringLiteral("insert into ACCESS (STATUS_ID, KEYWORD, TO_READ, TO_WRITE, TO_DELETE) "
+                                   "values (?, ?, ?, ?, ?)"),
+                    {statusId, a.keyword, a.flags.read ? 1 : 0, a.flags.write ? 1 : 0, a.flags.del ? 1 : 0});
                 stored.insert(key, a.flags);
                 continue;
             }

@@ -14,10 +14,10 @@ int idByTitle(const QString &title);
 
 enum class Outcome {
     Done,
-    Duplicate,   // another visible status has the title
-    Gone,        // the status is no longer there
-    TargetGone,  // deletion: the status chosen for the holders is no longer there
-    HasHolders   // deletion without holders: someone was given the status meanwhile
+    Duplicate,  // another visible status has the title
+    Gone,       // the status is no longer there
+    TargetGone, // deletion: the status chosen for the holders is no longer there
+    HasHolders  // deletion without holders: someone was given the status meanwhile
 };
 Outcome create(const QString &title);
 // Renames the visible status; hidden namesakes keep their title.

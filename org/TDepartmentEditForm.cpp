@@ -86,9 +86,8 @@ void TDepartmentEditForm::OKBtnClick() {
     }
     if (name.isEmpty())
         return;
-    const DepartmentData::Outcome done =
-        m_create ? DepartmentData::create(name, abbreviate, m_parentName)
-                 : DepartmentData::update(m_id, m_oldName, name, abbreviate);
+    const DepartmentData::Outcome done = m_create ? DepartmentData::create(name, abbreviate, m_parentName)
+                                                  : DepartmentData::update(m_id, m_oldName, name, abbreviate);
     if (done == DepartmentData::Outcome::Duplicate) {
         Msg::warning(QStringLiteral("Подразделение с данным названием уже существует!"));
         reloadStructure();

@@ -125,9 +125,9 @@ void TPostDeleteForm::ExecuteBtnClick() {
         return;
     // The holder and the post are handled in one transaction, on the holders
     // stored at this moment.
-    const PostData::Step step = move
-                                    ? PostData::moveHolder(m_departmentId, m_post, m_holder.id, PostBox->currentText())
-                                    : PostData::hideHolder(m_departmentId, m_post, m_holder.id);
+    const PostData::Step step =
+        move ? PostData::moveHolder(m_departmentId, m_post, m_holder.id, PostBox->currentText())
+             : PostData::hideHolder(m_departmentId, m_post, m_holder.id);
     switch (step.outcome) {
     case PostData::Outcome::TargetGone:
         Msg::warning(QStringLiteral("Указанная должность не найдена в списке существующих."));

@@ -35,7 +35,6 @@ TSelectDepartmentForm *TSelectDepartmentForm::open(TGenMDIForm *main, const Depa
             f->m_name = moved->text(0);
             f->m_position = int(order.indexOf(moved));
             f->m_depth = DepartmentTree::depth(moved);
-            f->m_hasChildren = moved->childCount() > 0;
             f->setWindowTitle(QStringLiteral("Перемещение подразделения: ") + f->m_name);
             f->DepartmentTree_->copyFrom(source);
         });

@@ -351,7 +351,8 @@ void TUserImportForm::ExecuteBtnClick() {
                 errors << head << QStringLiteral("Пользователь с данным именем уже существует!") << QString();
                 break;
             case UserData::Outcome::LoginTaken:
-                errors << head << QStringLiteral("Пользователь с данным логином уже существует!") << QString();
+                errors << head << QStringLiteral("Пользователь с данным логином уже существует!")
+                       << QString();
                 break;
             case UserData::Outcome::PostFull:
                 errors << head << QStringLiteral("Отсутствует свободная должность в данном подразделении!")

@@ -116,9 +116,10 @@ struct Places {
     int held = 0;
 };
 std::optional<Places> lockPost(int postId) {
-    const Rows r = Db::select(QStringLiteral("select POSTCOUNT, (select count(*) from USERS where POST_ID=POST.ID "
-                                             "and VISIBLE=1) as HELD from POST where ID=? and VISIBLE=1 with lock"),
-                              {postId});
+    const Rows r =
+        Db::select(QStringLiteral("select POSTCOUNT, (select count(*) from USERS where POST_ID=POST.ID "
+                                  "and VISIBLE=1) as HELD from POST where ID=? and VISIBLE=1 with lock"),
+                   {postId});
     if (r.isEmpty())
         return std::nullopt;
     return Places{r.first().toInt(QStringLiteral("POSTCOUNT")), r.first().toInt(QStringLiteral("HELD"))};
@@ -195,23 +196,26 @@ Result save(const Request &r) {
             // A full post is fine for the user who already holds it.
             if (places->held >= places->count &&
                 (r.userId == 0 ||
-                 Db::scalar(QStringLiteral("select POST_ID from USERS where ID=?"), {r.userId}).toInt() != post))
+                 Db::scalar(QStringLiteral("select POST_ID from USERS where ID=?"), {r.userId}).toInt() !=
+                     post))
                 return Result{Outcome::PostFull, r.userId};
             OrgData::beforeWrite();
             if (r.userId == 0) {
                 res.userId = Db::insertReturningId(
-                    QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, STATUS_ID, "
-                                   "CREATOR_ID, UNIQUE_NAME)\nVALUES (?, ?, ?, ?, ?, ?, ?, 1) returning ID"),
+                    QStringLiteral(
+                        "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, STATUS_ID, "
+                        "CREATOR_ID, UNIQUE_NAME)\nVALUES (?, ?, ?, ?, ?, ?, ?, 1) returning ID"),
                     {r.name, r.login, r.parole, dep, post, status, session().UserId});
                 return res;
             }
             // A name changed by editing may repeat another user's: it leaves
             // the index that holds created names unique.
-            if (Db::execAffected(QStringLiteral("update USERS\n"
-                                        "set UNIQUE_NAME=iif(NAME=?, UNIQUE_NAME, 0), NAME=?, LOGIN=?, PAROLE=?, "
-                                        "DEPARTMENT_ID=?, POST_ID=?, STATUS_ID=?\n"
-                                        "where ID=? and VISIBLE=1"),
-                         {r.name, r.name, r.login, r.parole, dep, post, status, r.userId}) == 0)
+            if (Db::execAffected(
+                    QStringLiteral("update USERS\n"
+                                   "set UNIQUE_NAME=iif(NAME=?, UNIQUE_NAME, 0), NAME=?, LOGIN=?, PAROLE=?, "
+                                   "DEPARTMENT_ID=?, POST_ID=?, STATUS_ID=?\n"
+                                   "where ID=? and VISIBLE=1"),
+                    {r.name, r.name, r.login, r.parole, dep, post, status, r.userId}) == 0)
                 res.outcome = Outcome::Gone;
             return res;
         });
@@ -259,9 +263,10 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
         const QString in = marks.join(QLatin1Char(','));
         QSet<QString> names;
         QSet<QString> logins;
-        for (const Row r : Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1 and (NAME in (") +
-                                          in + QStringLiteral(") or LOGIN in (") + in + QStringLiteral("))"),
-                                      params)) {
+        for (const Row r :
+             Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1 and (NAME in (") + in +
+                            QStringLiteral(") or LOGIN in (") + in + QStringLiteral("))"),
+                        params)) {
             names.insert(PeopleData::compareKey(r.str(QStringLiteral("NAME"))));
             logins.insert(PeopleData::compareKey(r.str(QStringLiteral("LOGIN"))));
         }
@@ -290,9 +295,10 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
                 declare << QStringLiteral("N%1 VARCHAR(%2) = ?").arg(n).arg(kMaxNameLength)
                         << QStringLiteral("L%1 VARCHAR(%2) = ?").arg(n).arg(kMaxLoginLength);
                 values << u.name.left(kMaxNameLength) << u.login.left(kMaxLoginLength);
-                inserts << QStringLiteral("insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
-                                          "STATUS_ID, CREATOR_ID, UNIQUE_NAME) values (:N%1, :L%1, :P, :D, :PO, "
-                                          ":S, :C, 1);")
+                inserts << QStringLiteral(
+                               "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
+                               "STATUS_ID, CREATOR_ID, UNIQUE_NAME) values (:N%1, :L%1, :P, :D, :PO, "
+                               ":S, :C, 1);")
                                .arg(n);
             }
         }

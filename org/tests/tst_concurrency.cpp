@@ -30,7 +30,7 @@ QPair<bool, bool> race(DbConnection &other, const std::function<bool()> &first,
     std::promise<bool> secondDone;
     std::future<bool> secondResult = secondDone.get_future();
     std::thread thread;
-    OrgData::setBeforeWrite([&] {
+    auto startSecond = [&] {
         thread = std::thread([&] {
             Db::Use use(other);
             try {
@@ -39,6 +39,9 @@ QPair<bool, bool> race(DbConnection &other, const std::function<bool()> &first,
                 secondDone.set_exception(std::current_exception());
             }
         });
+    };
+    OrgData::setBeforeWrite([&] {
+        startSecond();
         secondResult.wait_for(std::chrono::milliseconds(1500));
     });
     bool firstRefused = false;
@@ -51,14 +54,7 @@ QPair<bool, bool> race(DbConnection &other, const std::function<bool()> &first,
     }
     OrgData::setBeforeWrite(nullptr);
     if (!thread.joinable()) // the first was refused before it came to write
-        thread = std::thread([&] {
-            Db::Use use(other);
-            try {
-                secondDone.set_value(second());
-            } catch (...) {
-                secondDone.set_exception(std::current_exception());
-            }
-        });
+        startSecond();
     thread.join();
     return {firstRefused, secondResult.get()};
 }
@@ -109,13 +105,17 @@ private slots:
         QString stored;
         QVariantList params;
         if (what == "department") {
-            create = [&] { return DepartmentData::create(name, {}, rootName) == DepartmentData::Outcome::Duplicate; };
+            create = [&] {
+                return DepartmentData::create(name, {}, rootName) == DepartmentData::Outcome::Duplicate;
+            };
             create2 = create;
             stored = "select count(*) from DEPARTMENT where NAME=? and VISIBLE=1";
             params = {name};
         } else if (what == "post") {
             const int dep = addDepartment(name, root, 1);
-            create = [=] { return PostData::create(dep, QStringLiteral("Инженер"), 1) == PostData::Outcome::Duplicate; };
+            create = [=] {
+                return PostData::create(dep, QStringLiteral("Инженер"), 1) == PostData::Outcome::Duplicate;
+            };
             create2 = create;
             stored = "select count(*) from POST where DEPARTMENT_ID=? and VISIBLE=1";
             params = {dep};

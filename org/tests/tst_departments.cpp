@@ -294,12 +294,15 @@ private slots:
             QVERIFY(e);
             e->Value->setText(QStringLiteral("Под А"));
             e->OKBtnClick();
-            QCOMPARE(Db::scalar(QStringLiteral("select count(*) from DEPARTMENT where PARENT_ID=?"), {a}).toInt(), 0);
+            QCOMPARE(
+                Db::scalar(QStringLiteral("select count(*) from DEPARTMENT where PARENT_ID=?"), {a}).toInt(),
+                0);
         } else {
             auto *m = qobject_cast<TSelectDepartmentForm *>(w->activeChild());
             QVERIFY(m && m->tree()->selectByName(QStringLiteral("В")));
             m->MoveBtnClick();
-            QCOMPARE(Db::scalar(QStringLiteral("select PARENT_ID from DEPARTMENT where NAME=?"), {QStringLiteral("Б")})
+            QCOMPARE(Db::scalar(QStringLiteral("select PARENT_ID from DEPARTMENT where NAME=?"),
+                                {QStringLiteral("Б")})
                          .toInt(),
                      root);
         }
@@ -318,7 +321,8 @@ private slots:
         Msg::Recorder rec;
         f->DelBtn->click();
         QCOMPARE(rec.shown.size(), 2); // the question, then the refusal
-        QCOMPARE(rec.shown[1].text, QStringLiteral("Не следует удалять подразделение, содержащее дочерние отделы!"));
+        QCOMPARE(rec.shown[1].text,
+                 QStringLiteral("Не следует удалять подразделение, содержащее дочерние отделы!"));
         QCOMPARE(level(QStringLiteral("А")), 1);
         QCOMPARE(shape(f->tree()), (QStringList{"Организация", "-А", "--Б"}));
     }

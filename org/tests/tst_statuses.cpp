@@ -306,7 +306,8 @@ private slots:
         session().LoadRights();
         QCOMPARE(Db::statementCount(), 1);
         QVERIFY(session().canDelete("StatusManager"));
-        Db::exec("update ACCESS set TO_DELETE=0 where STATUS_ID=? and KEYWORD='StatusManager'", {adminStatus});
+        Db::exec("update ACCESS set TO_DELETE=0 where STATUS_ID=? and KEYWORD='StatusManager'",
+                 {adminStatus});
         session().LoadRights();
         QVERIFY(!session().canDelete("StatusManager"));
         // The list window applies them when it reloads them.

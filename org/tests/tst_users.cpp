@@ -14,9 +14,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 
 using namespace TestSupport;
 
@@ -521,12 +521,15 @@ private slots:
             r.status = QStringLiteral("Администратор");
             return r;
         };
-        const UserData::Result a = UserData::save(request(0, QStringLiteral("Орлов Иван"), QStringLiteral("orlov")));
-        const UserData::Result b = UserData::save(request(0, QStringLiteral("Орлова Анна"), QStringLiteral("orlova")));
+        const UserData::Result a =
+            UserData::save(request(0, QStringLiteral("Орлов Иван"), QStringLiteral("orlov")));
+        const UserData::Result b =
+            UserData::save(request(0, QStringLiteral("Орлова Анна"), QStringLiteral("orlova")));
         QCOMPARE(a.outcome, UserData::Outcome::Saved);
         QCOMPARE(b.outcome, UserData::Outcome::Saved);
-        QCOMPARE(UserData::save(request(b.userId, QStringLiteral("Орлов Иван"), QStringLiteral("orlova"))).outcome,
-                 UserData::Outcome::Saved);
+        QCOMPARE(
+            UserData::save(request(b.userId, QStringLiteral("Орлов Иван"), QStringLiteral("orlova"))).outcome,
+            UserData::Outcome::Saved);
         QCOMPARE(column(b.userId, "NAME"), QStringLiteral("Орлов Иван"));
         QCOMPARE(UserData::save(request(0, QStringLiteral("Орлов Иван"), QStringLiteral("orlov3"))).outcome,
                  UserData::Outcome::NameTaken);

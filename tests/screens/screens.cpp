@@ -101,7 +101,8 @@ void organisationShots() {
     save(&w, QStringLiteral("org-users"));
     const QString edited = QStringLiteral("Демидова Алина Романовна");
     TUserEditForm *editor = TUserEditForm::openEdit(
-        &w, users, Db::scalar(QStringLiteral("select ID from USERS where NAME=? and VISIBLE=1"), {edited}).toInt(),
+        &w, users,
+        Db::scalar(QStringLiteral("select ID from USERS where NAME=? and VISIBLE=1"), {edited}).toInt(),
         edited);
     shot(editor, QStringLiteral("org-user-edit"));
     TUserImportForm *import = TUserImportForm::open(&w, users);
