@@ -130,6 +130,8 @@ private slots:
         rec->shown.clear();
     }
     void cleanup() {
+        // Frames of closed windows go before the main window does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mw.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         rec.reset();
