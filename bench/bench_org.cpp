@@ -87,7 +87,8 @@ void seed(const Sizes &s) {
     for (int i = 0; i < s.posts; ++i)
         posts << Db::insertReturningId(
             QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) values (?, ?, ?) returning ID"),
-            {QStringLiteral("Должность %1").arg(i % 50 + 1), 3, all[i % all.size()]});
+            // Fifty names in all, never twice in one department.
+            {QStringLiteral("Должность %1").arg((i % 50 + i / all.size()) % 50 + 1), 3, all[i % all.size()]});
     for (int i = 0; i < s.schemes; ++i)
         Db::exec(QStringLiteral("insert into PLAN_LIST (TITLE) values (?)"),
                  {QStringLiteral("Схема %1").arg(i + 1)});
