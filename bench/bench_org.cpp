@@ -228,8 +228,8 @@ int departmentUsers(const QString &department) {
 }
 
 int departmentPosts(const QString &department) {
-    return Db::select(QStringLiteral("select NAME from POST where VISIBLE=1 and DEPARTMENT_ID in "
-                                     "(select ID from DEPARTMENT where NAME=? and VISIBLE=1) order by NAME"),
+    return Db::select(QStringLiteral("select P.NAME from POST P join DEPARTMENT D on D.ID=P.DEPARTMENT_ID "
+                                     "where D.NAME=? and D.VISIBLE=1 and P.VISIBLE=1 order by P.NAME"),
                       {department})
         .size();
 }

@@ -163,17 +163,19 @@ Step hideIfFree(int departmentId, const QString &post) {
 }
 
 QStringList pickerPosts(const QString &department) {
-    return names(Db::select(QStringLiteral("select NAME from POST where VISIBLE=1 and DEPARTMENT_ID in "
-                                           "(select ID from DEPARTMENT where NAME=? and VISIBLE=1) "
-                                           "order by NAME"),
-                            {department}));
+    // A join finds the department by its indexed name; an "in (select ...)"
+    // would test every post.
+    return names(
+        Db::select(QStringLiteral("select P.NAME from POST P join DEPARTMENT D on D.ID=P.DEPARTMENT_ID "
+                                  "where D.NAME=? and D.VISIBLE=1 and P.VISIBLE=1 order by P.NAME"),
+                   {department}));
 }
 
 int pickerPostId(const QString &department, const QString &post) {
-    return intOrZero(Db::scalar(QStringLiteral("select ID from POST\n"
-                                               "where NAME=? and VISIBLE=1 and DEPARTMENT_ID in\n"
-                                               "(select ID from DEPARTMENT where NAME=? and VISIBLE=1)"),
-                                {post, department}));
+    return intOrZero(
+        Db::scalar(QStringLiteral("select P.ID from POST P join DEPARTMENT D on D.ID=P.DEPARTMENT_ID\n"
+                                  "where P.NAME=? and P.VISIBLE=1 and D.NAME=? and D.VISIBLE=1"),
+                   {post, department}));
 }
 
 } // namespace PostData
