@@ -2,6 +2,7 @@
 // given) on a server: milliseconds and how far the process's peak memory
 // grew. Prints figures; asserts nothing.
 //   bench_blob [SIZE_MB=200] [HOST PORT DATABASE]
+#include "tests/support/PrivateServer.h"
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
@@ -15,25 +16,10 @@ using namespace TestSupport;
 namespace {
 QTextStream out(stdout);
 
-qint64 peakKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-void resetPeak() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void roundTrip(const QString &label, const QString &file, qint64 bytes) {
     const QString back = file + QStringLiteral(".back");
-    resetPeak();
-    const qint64 base = peakKb();
+    resetPeakMemory();
+    const qint64 base = peakMemoryKb();
     QElapsedTimer t;
     t.start();
     const int id = Db::insertReturningId(
@@ -42,7 +28,7 @@ void roundTrip(const QString &label, const QString &file, qint64 bytes) {
     const qint64 in = t.restart();
     Db::blobToFile(QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?"), {id}, back);
     const qint64 outMs = t.elapsed();
-    const qint64 grown = peakKb() - base;
+    const qint64 grown = peakMemoryKb() - base;
     out << QStringLiteral("  %1  %2 MB: in %3 ms, out %4 ms, peak memory grew by %5 MB, file %6\n")
                .arg(label, -10)
                .arg(bytes >> 20)

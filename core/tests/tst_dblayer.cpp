@@ -29,21 +29,6 @@ DbConfig embeddedConfig(const QString &path) {
     return c;
 }
 
-qint64 peakRssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-void resetPeakRss() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 QByteArray fileHash(const QString &path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -206,15 +191,15 @@ private slots:
             }
         }
         const QString out = dir.filePath(QStringLiteral("обратно.bin"));
-        resetPeakRss();
-        const qint64 before = peakRssKb();
+        resetPeakMemory();
+        const qint64 before = peakMemoryKb();
         const int id = Db::insertReturningId(
             QStringLiteral(
                 "insert into DOCUMENT_ATTACHMENT (ATTACHMENT, FILENAME) values (?, ?) returning ID"),
             {Db::fileParam(in), QStringLiteral("большой файл.bin")});
         QVERIFY(Db::blobToFile(QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?"), {id},
                                out));
-        const qint64 grown = peakRssKb() - before;
+        const qint64 grown = peakMemoryKb() - before;
         QCOMPARE(QFileInfo(out).size(), qint64(64) << 20);
         QCOMPARE(fileHash(out), fileHash(in));
         QVERIFY2(grown < 24 * 1024, qPrintable(QStringLiteral("peak memory grew by %1 KB").arg(grown)));

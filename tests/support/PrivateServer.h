@@ -33,4 +33,9 @@ private:
     QString m_error;
 };
 
+// Peak resident memory of this process (VmHWM) in KB, and its reset, so a
+// test or benchmark can tell how far an operation made it grow.
+qint64 peakMemoryKb();
+void resetPeakMemory();
+
 } // namespace TestSupport
