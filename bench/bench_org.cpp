@@ -1,8 +1,13 @@
 // Seeds a large organisation and times the organisation windows: statements
-// issued and milliseconds to open, embedded and (when a server is given)
-// against the server. Prints figures; asserts nothing.
-//   bench_org                       embedded only
-//   bench_org HOST PORT DATABASE    also against a server database
+// issued, round trips and milliseconds per step, embedded and (when a server is
+// given) against the server. Next to each step that fills a list or tree
+// stands the bare select of the same rows over the same link, so the overhead
+// of the window shows. Prints figures; asserts nothing.
+//   bench_org                                            embedded only
+//   bench_org [--server-only] HOST PORT DATABASE [RTT_PORT]   also (or only) against a server
+// RTT_PORT (or ORVELIN_BENCH_RTT_PORT) is the control port of bench/delayproxy,
+// which tells its round-trip count. ORVELIN_BENCH_SEED_PORT seeds the server
+// through that port instead (straight past a slow proxy) and times over PORT.
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
@@ -10,6 +15,7 @@
 #include "core/TGenMDIForm.h"
 #include "org/DepartmentTree.h"
 #include "org/OrgModule.h"
+#include "org/PeopleData.h"
 #include "org/Pickers.h"
 #include "org/TSelectPostForm.h"
 #include "org/TSelectWorkGroupForm.h"
@@ -27,6 +33,14 @@
 
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -73,7 +87,8 @@ void seed(const Sizes &s) {
     for (int i = 0; i < s.posts; ++i)
         posts << Db::insertReturningId(
             QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) values (?, ?, ?) returning ID"),
-            {QStringLiteral("Должность %1").arg(i % 50 + 1), 3, all[i % all.size()]});
+            // Fifty names in all, never twice in one department.
+            {QStringLiteral("Должность %1").arg((i % 50 + i / all.size()) % 50 + 1), 3, all[i % all.size()]});
     for (int i = 0; i < s.schemes; ++i)
         Db::exec(QStringLiteral("insert into PLAN_LIST (TITLE) values (?)"),
                  {QStringLiteral("Схема %1").arg(i + 1)});
@@ -98,19 +113,142 @@ void seed(const Sizes &s) {
     t.commit();
 }
 
-// Runs an opening step and prints its statements and time.
-template <class F> void measure(const QString &what, F &&open) {
+int g_rttPort = 0; // 0: no proxy to ask
+
+// The proxy's round-trip count so far, or -1 when there is none to ask.
+qint64 roundTrips() {
+    if (g_rttPort <= 0)
+        return -1;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(g_rttPort));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray line;
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
+        char buf[64];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            line.append(buf, n);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    bool ok = false;
+    const qint64 count = line.trimmed().toLongLong(&ok);
+    return ok ? count : -1;
+}
+
+struct Cost {
+    qint64 statements = 0;
+    qint64 roundTrips = -1;
+    qint64 ms = 0;
+};
+
+template <class F> Cost timed(F &&step) {
     QCoreApplication::processEvents();
     Db::resetStatementCount();
+    const qint64 before = roundTrips();
     QElapsedTimer timer;
     timer.start();
-    open();
-    const qint64 ms = timer.elapsed();
-    out << QStringLiteral("  %1  statements %2  %3 ms\n")
-               .arg(what, -44)
-               .arg(Db::statementCount(), 5)
-               .arg(ms, 6);
+    step();
+    Cost c;
+    c.ms = timer.elapsed();
+    c.statements = Db::statementCount();
+    const qint64 after = roundTrips();
+    c.roundTrips = before >= 0 && after >= 0 ? after - before : -1;
+    return c;
+}
+
+QString trips(const Cost &c) {
+    return c.roundTrips >= 0 ? QString::number(c.roundTrips) : QStringLiteral("-");
+}
+
+void header(const QString &mode) {
+    out << mode << "\n"
+        << QStringLiteral("  %1 %2 %3 %4   %5 %6 %7 %8\n")
+               .arg(QStringLiteral("step"), -46)
+               .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
+               .arg(QStringLiteral("ms"), 7)
+               .arg(QStringLiteral("bare: stmts"), 11)
+               .arg(QStringLiteral("trips"), 6)
+               .arg(QStringLiteral("ms"), 7)
+               .arg(QStringLiteral("rows"), 6);
     out.flush();
+}
+
+// The bare select: the rows a step shows, read with one select per list or
+// tree and nothing else; gives the number of rows read.
+using Bare = std::function<int()>;
+
+// Runs a step, then its bare select if it has one, and prints a table row.
+template <class F> void measure(const QString &what, F &&step, const Bare &bare = {}) {
+    const Cost c = timed(step);
+    QString line = QStringLiteral("  %1 %2 %3 %4")
+                       .arg(what.left(46), -46)
+                       .arg(c.statements, 6)
+                       .arg(trips(c), 6)
+                       .arg(c.ms, 7);
+    if (bare) {
+        int rows = 0;
+        const Cost b = timed([&] { rows = bare(); });
+        line +=
+            QStringLiteral("   %1 %2 %3 %4").arg(b.statements, 11).arg(trips(b), 6).arg(b.ms, 7).arg(rows, 6);
+    }
+    out << line << "\n";
+    out.flush();
+}
+
+QString checkedScope(const QString &scope) {
+    if (!PeopleData::isIdCondition(scope))
+        qFatal("unexpected scope condition");
+    return scope;
+}
+
+int departmentTree(const QString &scope = {}) {
+    QString sql = QStringLiteral("select ID, NAME, PARENT_ID from DEPARTMENT where ");
+    if (!scope.isEmpty())
+        sql += QStringLiteral("(") + checkedScope(scope) + QStringLiteral(") and ");
+    return Db::select(sql + QStringLiteral("VISIBLE=1 order by N_LEVEL, ID")).size();
+}
+
+int userList(const QString &scope = {}) {
+    QString sql = QStringLiteral("select NAME from USERS where VISIBLE=1");
+    if (!scope.isEmpty())
+        sql += QStringLiteral(" and DEPARTMENT_ID in (select ID from DEPARTMENT where ") +
+               checkedScope(scope) + QStringLiteral(")");
+    return Db::select(sql).size();
+}
+
+int departmentUsers(const QString &department) {
+    return Db::select(QStringLiteral("select NAME from USERS where VISIBLE=1 and DEPARTMENT_ID="
+                                     "(select ID from DEPARTMENT where NAME=? and VISIBLE=1)"),
+                      {department})
+        .size();
+}
+
+int departmentPosts(const QString &department) {
+    return Db::select(QStringLiteral("select P.NAME from POST P join DEPARTMENT D on D.ID=P.DEPARTMENT_ID "
+                                     "where D.NAME=? and D.VISIBLE=1 and P.VISIBLE=1 order by P.NAME"),
+                      {department})
+        .size();
+}
+
+// The rights one category of the rights editor lists: the catalogue's
+// categories come first, then the schemes and the cards.
+int categoryRights(int row, int catalogueCount, const QString &title) {
+    if (row == catalogueCount)
+        return Db::select(QStringLiteral("select ID, TITLE from PLAN_LIST where VISIBLE=1 order by ID"))
+            .size();
+    if (row > catalogueCount)
+        return Db::select(QStringLiteral("select ID, NAME from DOCUMENT_CARD where VISIBLE=1 order by ID"))
+            .size();
+    return Db::select(QStringLiteral("select L.TITLE, L.KEYWORD, S.TITLE as SUBGROUP from RIGHT_LIST L "
+                                     "join RIGHT_SUBGROUP S on S.ID=L.RIGHT_SUBGROUP_ID "
+                                     "join RIGHT_GROUP G on G.ID=S.RIGHT_GROUP_ID where G.TITLE=? "
+                                     "order by S.ID, L.ID"),
+                      {title})
+        .size();
 }
 
 void closeAll(TGenMDIForm *w) {
@@ -119,7 +257,7 @@ void closeAll(TGenMDIForm *w) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void run(const QString &mode) {
+void seedAndReport(const QString &mode) {
     const Sizes sizes;
     QElapsedTimer seeding;
     seeding.start();
@@ -131,42 +269,69 @@ void run(const QString &mode) {
                .arg(sizes.posts)
                .arg(sizes.users)
                .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+}
+
+void run(const QString &mode) {
     const int admin = userIdByLogin(QStringLiteral("admin"));
     loginAs(admin);
     auto w = mainWindow();
     Org::install(w.get());
+    header(mode);
 
-    measure(QStringLiteral("structure window"), [&] { TStructureEditForm::open(w.get()); });
+    const QString missionScope = session().MissionScope;
+    const QString workGroupScope = session().WorkGroupScope;
+
+    measure(
+        QStringLiteral("structure window"), [&] { TStructureEditForm::open(w.get()); },
+        [] { return departmentTree(); });
     closeAll(w.get());
 
     ProbeForm *probe = ProbeForm::open(w.get());
     TSelectPostForm *postPicker = nullptr;
-    measure(QStringLiteral("post picker (kind 53, no scope)"),
-            [&] { postPicker = TSelectPostForm::open(w.get(), probe->windowNumber(), 53); });
-    measure(QStringLiteral("post picker: list a department's posts"),
-            [&] { postPicker->listPosts(QStringLiteral("Подразделение 1.1")); });
+    measure(
+        QStringLiteral("post picker (kind 53, no scope)"),
+        [&] { postPicker = TSelectPostForm::open(w.get(), probe->windowNumber(), 53); },
+        [] { return departmentTree(); });
+    const QString postDept = QStringLiteral("Подразделение 1.1");
+    measure(
+        QStringLiteral("post picker: list a department's posts"), [&] { postPicker->listPosts(postDept); },
+        [&] { return departmentPosts(postDept); });
     closeAll(w.get());
 
     const int adminStatus = session().StatusId.toInt();
     const QString statusTitle =
         Db::scalar(QStringLiteral("select TITLE from STATUS where ID=?"), {adminStatus}).toString();
     TStatusEditForm *editor = nullptr;
-    measure(QStringLiteral("rights editor"),
-            [&] { editor = TStatusEditForm::open(w.get(), adminStatus, statusTitle); });
-    for (int row = 0; row < editor->CategoryList->count(); ++row)
-        measure(QStringLiteral("rights editor: category \"%1\"").arg(editor->CategoryList->item(row)->text()),
-                [&] { editor->CategoryListClick(row); });
+    measure(
+        QStringLiteral("rights editor"),
+        [&] { editor = TStatusEditForm::open(w.get(), adminStatus, statusTitle); },
+        [] { return Db::select(QStringLiteral("select TITLE from RIGHT_GROUP")).size(); });
+    const int catalogueCount = editor->CategoryList->count() - 2;
+    for (int row = 0; row < editor->CategoryList->count(); ++row) {
+        const QString title = editor->CategoryList->item(row)->text();
+        measure(
+            QStringLiteral("rights editor: category \"%1\"").arg(title),
+            [&] { editor->CategoryListClick(row); },
+            [&] { return categoryRights(row, catalogueCount, title); });
+    }
     closeAll(w.get());
 
     const QString dept = QStringLiteral("Подразделение 6.1");
     TUserManageForm *users = nullptr;
-    measure(QStringLiteral("user management (all users)"), [&] { users = TUserManageForm::open(w.get()); });
+    measure(
+        QStringLiteral("user management (all users)"), [&] { users = TUserManageForm::open(w.get()); },
+        [] { return departmentTree() + userList(); });
     out << QStringLiteral("    users listed: %1\n").arg(users->UserList->count());
-    measure(QStringLiteral("user management: choose a department"), [&] { users->showDepartment(dept); });
-    measure(QStringLiteral("user management: back to all departments"), [&] {
-        users->DepartmentTree_->selectAllNode();
-        users->DepartmentTreeChange();
-    });
+    measure(
+        QStringLiteral("user management: choose a department"), [&] { users->showDepartment(dept); },
+        [&] { return departmentUsers(dept); });
+    measure(
+        QStringLiteral("user management: back to all departments"),
+        [&] {
+            users->DepartmentTree_->selectAllNode();
+            users->DepartmentTreeChange();
+        },
+        [] { return userList(); });
 
     // A roomy post in one department takes the imported users.
     const int deptId =
@@ -194,49 +359,108 @@ void run(const QString &mode) {
 
     probe = ProbeForm::open(w.get());
     TSelectWorkerForm *worker = nullptr;
-    measure(QStringLiteral("employee picker (mission worker)"),
-            [&] { worker = Pickers::missionWorker(w.get(), probe->windowNumber()); });
-    measure(QStringLiteral("employee picker: all departments"), [&] {
-        worker->DepartmentTree_->selectAllNode();
-        worker->DepartmentTreeClick(worker->DepartmentTree_->allNode());
-    });
+    measure(
+        QStringLiteral("employee picker (mission worker)"),
+        [&] { worker = Pickers::missionWorker(w.get(), probe->windowNumber()); },
+        [&] { return departmentTree(missionScope); });
+    measure(
+        QStringLiteral("employee picker: all departments"),
+        [&] {
+            worker->DepartmentTree_->selectAllNode();
+            worker->DepartmentTreeClick(worker->DepartmentTree_->allNode());
+        },
+        [&] { return userList(missionScope); });
     out << QStringLiteral("    users listed: %1\n").arg(worker->UserList->count());
+    // The search filters the list in memory: no bare select to set beside it.
     measure(QStringLiteral("employee picker: search \"сотрудник 12\""),
             [&] { worker->SearchBox->setText(QStringLiteral("сотрудник 12")); });
     closeAll(w.get());
 
     probe = ProbeForm::open(w.get());
     TSelectWorkGroupForm *group = nullptr;
-    measure(QStringLiteral("work-group picker (report users, 50 members)"), [&] {
-        group = Pickers::reportUsers(w.get(), probe->windowNumber(), names.mid(0, 50),
-                                     QStringLiteral("Отчет: Выбор пользователей"),
-                                     QStringLiteral("BenchReportSelectUsersForm"));
-    });
-    measure(QStringLiteral("work-group picker: all departments"), [&] {
-        group->DepartmentTree_->selectAllNode();
-        group->DepartmentTreeClick(group->DepartmentTree_->allNode());
-    });
+    measure(
+        QStringLiteral("work-group picker (report users, 50 members)"),
+        [&] {
+            group = Pickers::reportUsers(w.get(), probe->windowNumber(), names.mid(0, 50),
+                                         QStringLiteral("Отчет: Выбор пользователей"),
+                                         QStringLiteral("BenchReportSelectUsersForm"));
+        },
+        [&] { return departmentTree(workGroupScope); });
+    measure(
+        QStringLiteral("work-group picker: all departments"),
+        [&] {
+            group->DepartmentTree_->selectAllNode();
+            group->DepartmentTreeClick(group->DepartmentTree_->allNode());
+        },
+        [&] { return userList(workGroupScope); });
     closeAll(w.get());
+}
+
+int portNumber(const char *text) {
+    bool ok = false;
+    const int port = QByteArray(text).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        qFatal("bad port number: %s", text);
+    return port;
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    {
+    if (!serverOnly) {
         Env env(Env::Data::Demo);
+        seedAndReport(QStringLiteral("embedded"));
         run(QStringLiteral("embedded"));
     }
-    if (argc >= 4) {
+    if (args.size() >= 3) {
+        const QString host = args[0];
+        const int port = portNumber(qPrintable(args[1]));
+        const QString database = args[2];
+        if (args.size() >= 4)
+            g_rttPort = portNumber(qPrintable(args[3]));
+        else if (qEnvironmentVariableIsSet("ORVELIN_BENCH_RTT_PORT"))
+            g_rttPort = portNumber(qgetenv("ORVELIN_BENCH_RTT_PORT").constData());
+        const QByteArray seedPort = qgetenv("ORVELIN_BENCH_SEED_PORT");
+
         Env env(Env::Data::Demo, false);
-        env.writeConfig(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3]),
-                        QString(argv[2]).toInt());
-        if (!env.open()) {
-            out << "server: cannot open " << argv[3] << "\n";
-            return 1;
+        auto connect = [&](int p) {
+            env.writeConfig(host, database, p);
+            if (!env.open()) {
+                out << "server: cannot open " << host << "/" << p << ":" << database << "\n";
+                out.flush();
+                std::exit(1);
+            }
+        };
+        if (!seedPort.isEmpty()) {
+            // Seeding over the slow link would take many minutes and is not what is timed.
+            connect(portNumber(seedPort.constData()));
+            seedAndReport(QStringLiteral("server"));
+            TDM::instance()->close();
+            connect(port);
+        } else {
+            connect(port);
+            seedAndReport(QStringLiteral("server"));
         }
-        run(QStringLiteral("server"));
+        QString mode = QStringLiteral("server %1/%2:%3").arg(host).arg(port).arg(database);
+        if (g_rttPort > 0) {
+            // The connection must pass the proxy, or the round trips say nothing.
+            const qint64 before = roundTrips();
+            Db::scalar(QStringLiteral("select 1 from RDB$DATABASE"));
+            const qint64 after = roundTrips();
+            if (before < 0 || after <= before) {
+                out << "server: the connection does not pass the proxy on control port " << g_rttPort << "\n";
+                out.flush();
+                return 1;
+            }
+            mode += QStringLiteral(" (round trips counted by the proxy)");
+        }
+        run(mode);
     }
     return 0;
 }

@@ -109,13 +109,9 @@ void endOnSignal(QApplication &app, int fd) {
     });
 }
 
-// The embedded database engine starts its threads from this one when the
-// database is opened; a signal delivered to one of them breaks the engine
-// (closing the connection then never returns). So until the main event loop
-// runs, this thread blocks both signals, which the threads it starts
-// inherit, and reads them from a signalfd instead. Threads that were there
-// before (and this one once the loop runs) get the handler that writes into
-// a socket pair.
+// SIGTERM and SIGINT reach the event loop through a socket pair written by
+// the handler, or, while this thread holds them back (see
+// holdTerminationSignals), through a signalfd.
 void catchTermination(QApplication &app) {
     if (g_signalFds[0] >= 0)
         return;
@@ -125,7 +121,6 @@ void catchTermination(QApplication &app) {
     installSignalHandlers();
     endOnSignal(app, g_signalFds[1]);
     const sigset_t set = terminationSignals();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     const int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (fd >= 0)
         endOnSignal(app, fd);
@@ -152,6 +147,11 @@ void setupApplication(QApplication &app) {
     app.setStyle(new OrvelinStyle);
     QFont f(QStringLiteral("DejaVu Sans"), 9);
     app.setFont(f);
+}
+
+void holdTerminationSignals() {
+    const sigset_t set = terminationSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 int runEventLoop(QApplication &app) {

@@ -14,6 +14,13 @@ public:
 // fonts, Qt's own texts in Russian, and a clean end on SIGTERM and SIGINT.
 void setupApplication(QApplication &app);
 
+// The embedded database engine starts its threads from the thread that opens
+// the database; a signal delivered to one of them breaks the engine (closing
+// the connection then never returns). So the program holds SIGTERM and SIGINT
+// back from this thread, and so from every thread it starts, until the main
+// event loop runs; meanwhile they are read from a signalfd.
+void holdTerminationSignals();
+
 // Runs the event loop until the program ends (the main window closed, or
 // SIGTERM or SIGINT as at a log-out), then closes the database connection
 // while everything it needs still exists.

@@ -1,40 +1,1056 @@
 #include "Db.h"
 
-#include "TDM.h"
+#include "Settings.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMetaType>
+
+#include <firebird/Interface.h>
+#include <iberror.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace Firebird;
 
 namespace {
-qint64 g_statements = 0;
-int g_transactionDepth = 0;
 
-QString errorText(const QSqlError &e, const QString &sql) {
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
-    if (!d.isEmpty() && !t.contains(d))
-        t = t.isEmpty() ? d : d + QLatin1Char('\n') + t;
-    Q_UNUSED(sql);
-    return t.isEmpty() ? QStringLiteral("Ошибка выполнения запроса к базе данных.") : t;
+struct FileParam {
+    QString path;
+};
+
+std::atomic<qint64> g_statements = 0;
+DbConnection *g_default = nullptr;
+// Set by Db::Use: a second client in tests, possibly on a thread of its own.
+thread_local DbConnection *t_current = nullptr;
+
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kSegment = 32 * 1024;
+// A longer text or byte value is written to its blob column in segments.
+constexpr int kMaxInline = 32000;
+constexpr int kStatementCacheLimit = 500;
+
+const QString kNoConnection = QStringLiteral("Нет соединения с базой данных.");
+const QString kLostRestored = QStringLiteral("Связь с сервером базы данных была потеряна и восстановлена.\n"
+                                             "Действие не выполнено, повторите его.");
+const QString kLost = QStringLiteral("Связь с сервером базы данных потеряна, восстановить её не удалось.\n"
+                                     "Действие не выполнено. Повторите его позже.");
+const QString kTimeout = QStringLiteral("Сервер базы данных не ответил за %1 с.\n"
+                                        "Действие прервано и не выполнено. Повторите его позже.");
+const QString kConflict = QStringLiteral("Эти данные одновременно с вами изменил другой пользователь.\n"
+                                         "Действие не выполнено, повторите его.");
+
+IMaster *master() {
+    static IMaster *m = fb_get_master_interface();
+    return m;
+}
+IUtil *util() {
+    static IUtil *u = master()->getUtilInterface();
+    return u;
 }
 
-QSqlQuery run(const QString &sql, const QVariantList &params) {
-    QSqlDatabase db = Db::connection();
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("Нет соединения с базой данных."));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    ++g_statements;
-    if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError(), sql));
-    for (const QVariant &v : params)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError(), sql));
-    return q;
+// A status vector that frees itself.
+struct Status : CheckStatusWrapper {
+    Status() : CheckStatusWrapper(master()->getStatus()) {}
+    ~Status() { dispose(); }
+    bool failed() const { return (const_cast<Status *>(this)->getState() & IStatus::STATE_ERRORS) != 0; }
+};
+
+bool isNetworkCode(intptr_t c) {
+    switch (c) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_net_connect_err:
+    case isc_lost_db_connection:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+    case isc_shutdown:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// The engine's text, and its first error code; a network error anywhere in
+// the vector makes the whole error one of the connection.
+[[noreturn]] void raise(Status &st) {
+    char buf[4096];
+    util()->formatStatus(buf, sizeof buf, &st);
+    const intptr_t *e = st.getErrors();
+    int code = 0;
+    if (e[0] == isc_arg_gds)
+        code = int(e[1]);
+    for (const intptr_t *p = e; *p != isc_arg_end;) {
+        const intptr_t kind = *p++;
+        const intptr_t value = *p++;
+        if (kind == isc_arg_gds && isNetworkCode(value)) {
+            code = int(value);
+            break;
+        }
+        if (kind == isc_arg_cstring)
+            ++p;
+    }
+    QString text = QString::fromUtf8(buf).trimmed();
+    if (code == isc_deadlock || code == isc_update_conflict || code == isc_lock_conflict ||
+        code == isc_lock_timeout)
+        text = kConflict + QStringLiteral("\n\n") + text;
+    throw DbError(text.isEmpty() ? QStringLiteral("Ошибка выполнения запроса к базе данных.") : text, code);
+}
+
+void check(Status &st) {
+    if (st.failed())
+        raise(st);
+}
+
+template <class T> void release(T *&p) {
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+// Gives up a call that gets no answer: aborts the attachment's current
+// operation from a second thread, which frees the waiting one.
+class Watchdog {
+public:
+    ~Watchdog() {
+        {
+            std::lock_guard lk(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void arm(IAttachment *att, int seconds) {
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        std::lock_guard lk(m_mutex);
+        m_att = att;
+        m_seconds = seconds;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        m_armed = true;
+        m_fired = false;
+        m_cv.notify_all();
+    }
+    // An answer came: the limit counts again from now.
+    void touch() {
+        std::lock_guard lk(m_mutex);
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_seconds);
+    }
+    // True when the call was aborted.
+    bool disarm() {
+        std::lock_guard lk(m_mutex);
+        m_armed = false;
+        return m_fired;
+    }
+
+private:
+    void run() {
+        std::unique_lock lk(m_mutex);
+        while (!m_stop) {
+            if (!m_armed) {
+                m_cv.wait(lk);
+                continue;
+            }
+            const auto deadline = m_deadline;
+            if (m_cv.wait_until(lk, deadline) == std::cv_status::timeout && m_armed && !m_stop &&
+                std::chrono::steady_clock::now() >= m_deadline) {
+                m_fired = true;
+                m_armed = false;
+                Status st;
+                m_att->cancelOperation(&st, fb_cancel_abort);
+            }
+        }
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    IAttachment *m_att = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    int m_seconds = 30;
+    bool m_armed = false;
+    bool m_fired = false;
+    bool m_stop = false;
+};
+
+struct Column {
+    unsigned type = 0, subType = 0, offset = 0, nullOffset = 0, length = 0, charset = 0;
+    int scale = 0;
+};
+
+struct Prepared {
+    IStatement *stmt = nullptr;
+    IMessageMetadata *in = nullptr;
+    IMessageMetadata *out = nullptr;
+    unsigned type = 0;
+    unsigned inCount = 0;
+    unsigned outLength = 0;
+    std::vector<Column> outColumns;
+    QHash<QString, int> names;
+    ~Prepared() {
+        release(in);
+        release(out);
+        release(stmt);
+    }
+};
+
+QMetaType::Type metaTypeOf(const Column &c) {
+    switch (c.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+        return c.scale ? QMetaType::Double : QMetaType::Int;
+    case SQL_INT64:
+        return c.scale ? QMetaType::Double : QMetaType::LongLong;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return QMetaType::Double;
+    case SQL_TIMESTAMP:
+        return QMetaType::QDateTime;
+    case SQL_TYPE_DATE:
+        return QMetaType::QDate;
+    case SQL_TYPE_TIME:
+        return QMetaType::QTime;
+    case SQL_BOOLEAN:
+        return QMetaType::Bool;
+    case SQL_BLOB:
+        return c.subType == 1 ? QMetaType::QString : QMetaType::QByteArray;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return c.charset == kCharsetOctets ? QMetaType::QByteArray : QMetaType::QString;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+double scaled(qint64 v, int scale) {
+    double d = double(v);
+    for (int i = 0; i < -scale; ++i)
+        d /= 10;
+    return d;
+}
+
+QTime decodeTime(ISC_TIME t) {
+    unsigned h, m, s, f;
+    util()->decodeTime(t, &h, &m, &s, &f);
+    return QTime(int(h), int(m), int(s), int(f / 10));
+}
+QDate decodeDate(ISC_DATE d) {
+    unsigned y, m, day;
+    util()->decodeDate(d, &y, &m, &day);
+    return QDate(int(y), int(m), int(day));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FileParam)
+
+// ---------------------------------------------------------------------------
+
+struct DbConnection::Impl {
+    DbConfig cfg;
+    bool configured = false;
+    IProvider *provider = nullptr;
+    IAttachment *att = nullptr;
+    ITransaction *readTra = nullptr;  // read-only, read committed, kept open
+    ITransaction *autoTra = nullptr;  // read-write, commits each statement
+    ITransaction *guardTra = nullptr; // the outermost Transaction guard's
+    int guardDepth = 0;
+    bool guardLost = false;
+    quint64 epoch = 1; // advances when the attachment is dropped
+    QHash<QString, Prepared *> cache;
+    Watchdog dog;
+
+    ~Impl() {
+        detach();
+        release(provider);
+    }
+
+    bool remote() const { return !cfg.hostName.isEmpty(); }
+
+    QByteArray connectString() const {
+        if (!remote())
+            return cfg.database.toUtf8();
+        return (cfg.hostName + QLatin1Char('/') + QString::number(cfg.port) + QLatin1Char(':') + cfg.database)
+            .toUtf8();
+    }
+
+    std::vector<unsigned char> dpb() const {
+        Status st;
+        IXpbBuilder *b = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        b->insertString(&st, isc_dpb_user_name, cfg.user.toUtf8().constData());
+        b->insertString(&st, isc_dpb_password, cfg.password.toUtf8().constData());
+        b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        b->insertTag(&st, isc_dpb_utf8_filename);
+        if (remote())
+            b->insertInt(&st, isc_dpb_connect_timeout, qBound(1, cfg.callTimeout, 30));
+        const unsigned char *p = b->getBuffer(&st);
+        std::vector<unsigned char> v(p, p + b->getBufferLength(&st));
+        b->dispose();
+        return v;
+    }
+
+    std::vector<unsigned char> tpb(bool write, bool autocommit) const {
+        Status st;
+        IXpbBuilder *b = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        b->insertTag(&st, write ? isc_tpb_write : isc_tpb_read);
+        b->insertTag(&st, isc_tpb_read_committed);
+        b->insertTag(&st, isc_tpb_rec_version);
+        if (write) {
+            b->insertTag(&st, isc_tpb_wait);
+            b->insertInt(&st, isc_tpb_lock_timeout, qMax(1, cfg.lockTimeout));
+        } else {
+            b->insertTag(&st, isc_tpb_nowait);
+        }
+        if (autocommit)
+            b->insertTag(&st, isc_tpb_autocommit);
+        const unsigned char *p = b->getBuffer(&st);
+        std::vector<unsigned char> v(p, p + b->getBufferLength(&st));
+        b->dispose();
+        return v;
+    }
+
+    ITransaction *startTransaction(bool write, bool autocommit) {
+        const auto t = tpb(write, autocommit);
+        Status st;
+        ITransaction *tra = att->startTransaction(&st, unsigned(t.size()), t.data());
+        check(st);
+        return tra;
+    }
+
+    // On a server the attach runs in a thread of its own, so a server that
+    // accepts the connection and then never answers cannot hold the window.
+    void attach() {
+        if (!provider)
+            provider = master()->getDispatcher();
+        const QByteArray target = connectString();
+        const auto params = dpb();
+        if (!remote()) {
+            Status st;
+            att = provider->attachDatabase(&st, target.constData(), unsigned(params.size()), params.data());
+            check(st);
+        } else {
+            struct Job {
+                std::mutex m;
+                std::condition_variable cv;
+                bool done = false, abandoned = false;
+                IAttachment *att = nullptr;
+                QString error;
+                int code = 0;
+            };
+            auto job = std::make_shared<Job>();
+            IProvider *prov = provider;
+            prov->addRef();
+            std::thread([job, prov, target, params] {
+                Status st;
+                IAttachment *a =
+                    prov->attachDatabase(&st, target.constData(), unsigned(params.size()), params.data());
+                QString error;
+                int code = 0;
+                if (st.failed()) {
+                    try {
+                        raise(st);
+                    } catch (const DbError &e) {
+                        error = e.text();
+                        code = e.code();
+                    }
+                }
+                std::lock_guard lk(job->m);
+                if (job->abandoned && a) {
+                    Status s2;
+                    a->detach(&s2);
+                    a->release();
+                    a = nullptr;
+                }
+                job->att = a;
+                job->error = error;
+                job->code = code;
+                job->done = true;
+                job->cv.notify_all();
+                prov->release();
+            }).detach();
+            std::unique_lock lk(job->m);
+            if (!job->cv.wait_for(lk, std::chrono::seconds(qMax(1, cfg.callTimeout)),
+                                  [&] { return job->done; })) {
+                job->abandoned = true;
+                throw DbError(kTimeout.arg(cfg.callTimeout), isc_network_error);
+            }
+            if (!job->att)
+                throw DbError(job->error, job->code);
+            att = job->att;
+        }
+        try {
+            readTra = startTransaction(false, false);
+            autoTra = startTransaction(true, true);
+        } catch (...) {
+            drop();
+            throw;
+        }
+    }
+
+    // Forgets the attachment without asking the server anything more.
+    void drop() {
+        for (Prepared *p : std::as_const(cache))
+            delete p;
+        cache.clear();
+        if (guardTra)
+            guardLost = true;
+        release(guardTra);
+        release(readTra);
+        release(autoTra);
+        release(att);
+        ++epoch;
+    }
+
+    void detach() {
+        if (!att)
+            return;
+        Status st;
+        for (Prepared *p : std::as_const(cache)) {
+            if (p->stmt) {
+                p->stmt->free(&st);
+                p->stmt = nullptr; // free() released it
+                st.init();
+            }
+            delete p;
+        }
+        cache.clear();
+        for (ITransaction **t : {&guardTra, &readTra, &autoTra}) {
+            if (*t) {
+                (*t)->commit(&st);
+                if (st.failed()) {
+                    st.init();
+                    (*t)->release();
+                }
+                *t = nullptr;
+            }
+        }
+        att->detach(&st);
+        if (st.failed())
+            att->release();
+        att = nullptr;
+        ++epoch;
+    }
+
+    // Runs one call against the server under the watchdog; a lost connection
+    // is re-attached once and the call reported as not done.
+    template <class F> auto call(F &&f) -> decltype(f()) {
+        if (!att) {
+            if (!configured)
+                throw DbError(kNoConnection);
+            try {
+                attach();
+            } catch (const DbError &e) {
+                drop();
+                throw DbError(kLost + QStringLiteral("\n\n") + e.text(), isc_network_error);
+            }
+        }
+        dog.arm(att, qMax(1, cfg.callTimeout));
+        try {
+            if constexpr (std::is_void_v<decltype(f())>) {
+                f();
+                if (dog.disarm())
+                    timedOut();
+            } else {
+                auto r = f();
+                if (dog.disarm())
+                    timedOut();
+                return r;
+            }
+        } catch (const DbError &e) {
+            if (dog.disarm())
+                timedOut();
+            if (!e.isConnectionLost())
+                throw;
+            if (e.text() == kLostRestored)
+                throw;
+            drop();
+            try {
+                attach();
+            } catch (const DbError &e2) {
+                drop();
+                throw DbError(kLost + QStringLiteral("\n\n") + e2.text(), isc_network_error);
+            }
+            throw DbError(kLostRestored, isc_network_error);
+        } catch (...) {
+            dog.disarm();
+            throw;
+        }
+    }
+
+    [[noreturn]] void timedOut() {
+        // The aborted attachment is of no more use; the next call attaches anew.
+        drop();
+        throw DbError(kTimeout.arg(cfg.callTimeout), isc_network_error);
+    }
+
+    Prepared *prepare(const QString &sql) {
+        if (Prepared *p = cache.value(sql))
+            return p;
+        if (cache.size() >= kStatementCacheLimit) {
+            Status st;
+            for (Prepared *p : std::as_const(cache)) {
+                p->stmt->free(&st);
+                p->stmt = nullptr;
+                st.init();
+                delete p;
+            }
+            cache.clear();
+        }
+        auto p = std::make_unique<Prepared>();
+        Status st;
+        const QByteArray text = sql.toUtf8();
+        p->stmt = att->prepare(&st, guardTra ? guardTra : readTra, unsigned(text.size()), text.constData(),
+                               SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        check(st);
+        p->type = p->stmt->getType(&st);
+        p->in = p->stmt->getInputMetadata(&st);
+        p->out = p->stmt->getOutputMetadata(&st);
+        check(st);
+        p->inCount = p->in->getCount(&st);
+        const unsigned n = p->out->getCount(&st);
+        p->outLength = p->out->getMessageLength(&st);
+        p->outColumns.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            Column &c = p->outColumns[i];
+            c.type = p->out->getType(&st, i) & ~1u;
+            c.subType = unsigned(p->out->getSubType(&st, i));
+            c.offset = p->out->getOffset(&st, i);
+            c.nullOffset = p->out->getNullOffset(&st, i);
+            c.length = p->out->getLength(&st, i);
+            c.charset = p->out->getCharSet(&st, i);
+            c.scale = p->out->getScale(&st, i);
+            const QString name = QString::fromUtf8(p->out->getAlias(&st, i)).toUpper();
+            if (!p->names.contains(name))
+                p->names.insert(name, int(i));
+        }
+        check(st);
+        Prepared *raw = p.release();
+        cache.insert(sql, raw);
+        return raw;
+    }
+
+    bool isSelect(const Prepared *p) const {
+        return p->type == isc_info_sql_stmt_select || p->type == isc_info_sql_stmt_select_for_upd;
+    }
+
+    ITransaction *transactionFor(const Prepared *p) {
+        if (guardTra)
+            return guardTra;
+        // The guard's transaction went with a lost connection: nothing more
+        // of it may run as if it were still one operation.
+        if (guardLost)
+            throw DbError(kLostRestored, isc_network_error);
+        return isSelect(p) && p->type != isc_info_sql_stmt_select_for_upd ? readTra : autoTra;
+    }
+
+    // Streams bytes (or a file) into a new blob and gives its id.
+    ISC_QUAD writeBlob(ITransaction *tra, const QVariant &v) {
+        ISC_QUAD id{};
+        Status st;
+        IBlob *blob = att->createBlob(&st, tra, &id, 0, nullptr);
+        check(st);
+        auto fail = [&] {
+            Status s2;
+            blob->cancel(&s2);
+            if (s2.failed())
+                blob->release();
+        };
+        if (v.userType() == qMetaTypeId<FileParam>()) {
+            QFile f(v.value<FileParam>().path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                fail();
+                throw DbError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                                  .arg(QFileInfo(f).fileName(), f.errorString()));
+            }
+            std::vector<char> buf(kSegment);
+            for (;;) {
+                const qint64 n = f.read(buf.data(), qint64(buf.size()));
+                if (n < 0) {
+                    fail();
+                    throw DbError(QStringLiteral("Не удалось прочитать файл «%1»: %2")
+                                      .arg(QFileInfo(f).fileName(), f.errorString()));
+                }
+                if (n == 0)
+                    break;
+                blob->putSegment(&st, unsigned(n), buf.data());
+                if (st.failed()) {
+                    fail();
+                    raise(st);
+                }
+                dog.touch();
+            }
+        } else {
+            const QByteArray bytes =
+                v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+            for (qsizetype pos = 0; pos < bytes.size(); pos += kSegment) {
+                const unsigned n = unsigned(qMin<qsizetype>(kSegment, bytes.size() - pos));
+                blob->putSegment(&st, n, bytes.constData() + pos);
+                if (st.failed()) {
+                    fail();
+                    raise(st);
+                }
+            }
+        }
+        blob->close(&st);
+        if (st.failed()) {
+            fail();
+            raise(st);
+        }
+        return id;
+    }
+
+    // The input message: each value travels in its own type and the server
+    // converts it to the parameter's.
+    IMessageMetadata *inputMessage(Prepared *p, ITransaction *tra, const QVariantList &params,
+                                   std::vector<unsigned char> &buffer) {
+        if (unsigned(params.size()) != p->inCount)
+            throw DbError(QStringLiteral("Число значений (%1) не совпадает с числом параметров запроса (%2).")
+                              .arg(params.size())
+                              .arg(p->inCount));
+        if (p->inCount == 0)
+            return nullptr;
+        Status st;
+        IMetadataBuilder *b = p->in->getBuilder(&st);
+        check(st);
+        std::vector<ISC_QUAD> blobs(params.size());
+        std::vector<QByteArray> texts(params.size());
+        for (unsigned i = 0; i < p->inCount; ++i) {
+            const QVariant &v = params[int(i)];
+            const unsigned target = p->in->getType(&st, i) & ~1u;
+            if (v.isNull() && v.userType() != qMetaTypeId<FileParam>())
+                continue; // keeps the parameter's own type, sent as NULL
+            if (v.userType() == qMetaTypeId<FileParam>() ||
+                (target == SQL_BLOB &&
+                 (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) &&
+                 (v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : v.toByteArray().size()) >
+                     kMaxInline)) {
+                blobs[i] = writeBlob(tra, v);
+                b->setType(&st, i, SQL_BLOB);
+                b->setSubType(&st, i, p->in->getSubType(&st, i));
+                b->setLength(&st, i, sizeof(ISC_QUAD));
+                b->setScale(&st, i, 0);
+                texts[i] = QByteArray(); // marks a blob written above
+                continue;
+            }
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                b->setType(&st, i, SQL_INT64);
+                b->setLength(&st, i, sizeof(ISC_INT64));
+                b->setScale(&st, i, 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                b->setType(&st, i, SQL_DOUBLE);
+                b->setLength(&st, i, sizeof(double));
+                b->setScale(&st, i, 0);
+                break;
+            case QMetaType::QDateTime:
+                b->setType(&st, i, SQL_TIMESTAMP);
+                b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+                break;
+            case QMetaType::QDate:
+                b->setType(&st, i, SQL_TYPE_DATE);
+                b->setLength(&st, i, sizeof(ISC_DATE));
+                break;
+            case QMetaType::QTime:
+                b->setType(&st, i, SQL_TYPE_TIME);
+                b->setLength(&st, i, sizeof(ISC_TIME));
+                break;
+            case QMetaType::QByteArray:
+                texts[i] = v.toByteArray();
+                b->setType(&st, i, SQL_VARYING);
+                b->setLength(&st, i, unsigned(qMax<qsizetype>(1, texts[i].size())));
+                b->setCharSet(&st, i, kCharsetOctets);
+                b->setScale(&st, i, 0);
+                break;
+            default:
+                texts[i] = v.toString().toUtf8();
+                b->setType(&st, i, SQL_VARYING);
+                b->setLength(&st, i, unsigned(qMax<qsizetype>(1, texts[i].size())));
+                b->setCharSet(&st, i, kCharsetUtf8);
+                b->setScale(&st, i, 0);
+                break;
+            }
+        }
+        check(st);
+        IMessageMetadata *m = b->getMetadata(&st);
+        b->release();
+        check(st);
+        buffer.assign(m->getMessageLength(&st), 0);
+        unsigned char *buf = buffer.data();
+        for (unsigned i = 0; i < p->inCount; ++i) {
+            const QVariant &v = params[int(i)];
+            const unsigned off = m->getOffset(&st, i);
+            auto *null = reinterpret_cast<short *>(buf + m->getNullOffset(&st, i));
+            const unsigned type = m->getType(&st, i) & ~1u;
+            if (v.isNull() && v.userType() != qMetaTypeId<FileParam>()) {
+                *null = -1;
+                continue;
+            }
+            *null = 0;
+            switch (type) {
+            case SQL_BLOB:
+                std::memcpy(buf + off, &blobs[i], sizeof(ISC_QUAD));
+                break;
+            case SQL_INT64: {
+                const ISC_INT64 x = v.toLongLong();
+                std::memcpy(buf + off, &x, sizeof x);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = v.toDouble();
+                std::memcpy(buf + off, &x, sizeof x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.toDateTime().toLocalTime();
+                ISC_TIMESTAMP ts;
+                ts.timestamp_date = util()->encodeDate(
+                    unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
+                ts.timestamp_time =
+                    util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                       unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
+                std::memcpy(buf + off, &ts, sizeof ts);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const QDate d = v.toDate();
+                const ISC_DATE x =
+                    util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+                std::memcpy(buf + off, &x, sizeof x);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const QTime t = v.toTime();
+                const ISC_TIME x = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                                      unsigned(t.second()), unsigned(t.msec() * 10));
+                std::memcpy(buf + off, &x, sizeof x);
+                break;
+            }
+            case SQL_VARYING: {
+                const unsigned short n = static_cast<unsigned short>(texts[i].size());
+                std::memcpy(buf + off, &n, sizeof n);
+                std::memcpy(buf + off + sizeof n, texts[i].constData(), n);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        check(st);
+        return m;
+    }
+
+    QByteArray readBlob(ITransaction *tra, ISC_QUAD id) {
+        Status st;
+        IBlob *blob = att->openBlob(&st, tra, &id, 0, nullptr);
+        check(st);
+        QByteArray out;
+        std::vector<char> buf(kSegment);
+        for (;;) {
+            unsigned n = 0;
+            const int r = blob->getSegment(&st, unsigned(buf.size()), buf.data(), &n);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+                out.append(buf.data(), n);
+                continue;
+            }
+            if (r == IStatus::RESULT_NO_DATA)
+                break;
+            blob->release();
+            raise(st);
+        }
+        blob->close(&st);
+        if (st.failed()) {
+            blob->release();
+            raise(st);
+        }
+        return out;
+    }
+
+    QVariant decode(const Column &c, const unsigned char *buf, ITransaction *tra) {
+        if (*reinterpret_cast<const short *>(buf + c.nullOffset))
+            return QVariant(QMetaType(metaTypeOf(c)));
+        const unsigned char *p = buf + c.offset;
+        switch (c.type) {
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, p, sizeof x);
+            return c.scale ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
+        }
+        case SQL_LONG: {
+            ISC_LONG x;
+            std::memcpy(&x, p, sizeof x);
+            return c.scale ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
+        }
+        case SQL_INT64: {
+            ISC_INT64 x;
+            std::memcpy(&x, p, sizeof x);
+            return c.scale ? QVariant(scaled(x, c.scale)) : QVariant(qlonglong(x));
+        }
+        case SQL_FLOAT: {
+            float x;
+            std::memcpy(&x, p, sizeof x);
+            return double(x);
+        }
+        case SQL_DOUBLE: {
+            double x;
+            std::memcpy(&x, p, sizeof x);
+            return x;
+        }
+        case SQL_BOOLEAN:
+            return bool(*p);
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, p, sizeof ts);
+            return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE x;
+            std::memcpy(&x, p, sizeof x);
+            return decodeDate(x);
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME x;
+            std::memcpy(&x, p, sizeof x);
+            return decodeTime(x);
+        }
+        case SQL_TEXT: {
+            QByteArray b(reinterpret_cast<const char *>(p), c.length);
+            if (c.charset == kCharsetOctets)
+                return b;
+            // Fixed-width text comes padded with blanks.
+            while (b.endsWith(' '))
+                b.chop(1);
+            return QString::fromUtf8(b);
+        }
+        case SQL_VARYING: {
+            unsigned short n;
+            std::memcpy(&n, p, sizeof n);
+            const QByteArray b(reinterpret_cast<const char *>(p + sizeof n), n);
+            if (c.charset == kCharsetOctets)
+                return b;
+            return QString::fromUtf8(b);
+        }
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            const QByteArray b = readBlob(tra, id);
+            if (c.subType == 1)
+                return QString::fromUtf8(b);
+            return b;
+        }
+        default:
+            return {};
+        }
+    }
+
+    enum class Mode { Rows, Exec, Affected };
+
+    // Runs one statement: a select is read whole into rows; anything else is
+    // executed, with its RETURNING values as a one-row result.
+    Rows run(const QString &sql, const QVariantList &params, Mode mode, int *affected = nullptr) {
+        return call([&] {
+            ++g_statements;
+            Prepared *p = prepare(sql);
+            ITransaction *tra = transactionFor(p);
+            std::vector<unsigned char> inBuf;
+            IMessageMetadata *inMeta = inputMessage(p, tra, params, inBuf);
+            struct Holder {
+                IMessageMetadata *m;
+                ~Holder() {
+                    if (m)
+                        m->release();
+                }
+            } holder{inMeta};
+            Rows rows;
+            rows.m_columns = p->names;
+            std::vector<unsigned char> outBuf(p->outLength);
+            Status st;
+            if (isSelect(p)) {
+                IResultSet *rs = p->stmt->openCursor(&st, tra, inMeta, inBuf.data(), p->out, 0);
+                check(st);
+                for (;;) {
+                    const int r = rs->fetchNext(&st, outBuf.data());
+                    if (r != IStatus::RESULT_OK)
+                        break;
+                    QVariantList row;
+                    row.reserve(int(p->outColumns.size()));
+                    for (const Column &c : p->outColumns)
+                        row << decode(c, outBuf.data(), tra);
+                    rows.m_data << row;
+                }
+                if (st.failed()) {
+                    rs->release();
+                    raise(st);
+                }
+                rs->close(&st);
+                if (st.failed()) {
+                    rs->release();
+                    raise(st);
+                }
+            } else {
+                const bool hasOut = !p->outColumns.empty();
+                p->stmt->execute(&st, tra, inMeta, inBuf.data(), hasOut ? p->out : nullptr,
+                                 hasOut ? outBuf.data() : nullptr);
+                check(st);
+                if (hasOut) {
+                    QVariantList row;
+                    for (const Column &c : p->outColumns)
+                        row << decode(c, outBuf.data(), tra);
+                    rows.m_data << row;
+                }
+                if (mode == Mode::Affected && affected) {
+                    *affected = int(p->stmt->getAffectedRecords(&st));
+                    check(st);
+                }
+            }
+            return rows;
+        });
+    }
+
+    bool blobToFile(const QString &sql, const QVariantList &params, const QString &path) {
+        return call([&] {
+            ++g_statements;
+            Prepared *p = prepare(sql);
+            if (!isSelect(p) || p->outColumns.empty() || p->outColumns[0].type != SQL_BLOB)
+                throw DbError(QStringLiteral("Запрос не выбирает двоичные данные."));
+            ITransaction *tra = transactionFor(p);
+            std::vector<unsigned char> inBuf;
+            IMessageMetadata *inMeta = inputMessage(p, tra, params, inBuf);
+            std::vector<unsigned char> outBuf(p->outLength);
+            Status st;
+            IResultSet *rs = p->stmt->openCursor(&st, tra, inMeta, inBuf.data(), p->out, 0);
+            if (inMeta)
+                inMeta->release();
+            check(st);
+            const int r = rs->fetchNext(&st, outBuf.data());
+            if (st.failed()) {
+                rs->release();
+                raise(st);
+            }
+            bool found = r == IStatus::RESULT_OK;
+            if (found) {
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                    rs->close(&st);
+                    throw DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                      .arg(QFileInfo(path).fileName(), f.errorString()));
+                }
+                const Column &c = p->outColumns[0];
+                if (!*reinterpret_cast<const short *>(outBuf.data() + c.nullOffset)) {
+                    ISC_QUAD id;
+                    std::memcpy(&id, outBuf.data() + c.offset, sizeof id);
+                    IBlob *blob = att->openBlob(&st, tra, &id, 0, nullptr);
+                    check(st);
+                    std::vector<char> buf(kSegment);
+                    for (;;) {
+                        unsigned n = 0;
+                        const int s = blob->getSegment(&st, unsigned(buf.size()), buf.data(), &n);
+                        if (s == IStatus::RESULT_NO_DATA)
+                            break;
+                        if (s != IStatus::RESULT_OK && s != IStatus::RESULT_SEGMENT) {
+                            blob->release();
+                            rs->release();
+                            f.remove();
+                            raise(st);
+                        }
+                        if (f.write(buf.data(), n) != qint64(n)) {
+                            const QString why = f.errorString();
+                            blob->release();
+                            rs->release();
+                            f.remove();
+                            throw DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                              .arg(QFileInfo(path).fileName(), why));
+                        }
+                        dog.touch();
+                    }
+                    blob->close(&st);
+                    if (st.failed()) {
+                        blob->release();
+                        rs->release();
+                        raise(st);
+                    }
+                }
+                if (!f.flush()) {
+                    rs->release();
+                    f.remove();
+                    throw DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                      .arg(QFileInfo(path).fileName(), f.errorString()));
+                }
+            }
+            rs->close(&st);
+            if (st.failed()) {
+                rs->release();
+                raise(st);
+            }
+            return found;
+        });
+    }
+
+    void beginGuard() {
+        call([&] { guardTra = startTransaction(true, false); });
+    }
+
+    void commitGuard() {
+        call([&] {
+            Status st;
+            guardTra->commit(&st);
+            if (st.failed()) {
+                // The transaction stays open after a failed commit; end it.
+                Status s2;
+                guardTra->rollback(&s2);
+                if (s2.failed())
+                    guardTra->release();
+                guardTra = nullptr;
+                raise(st);
+            }
+            guardTra = nullptr;
+        });
+    }
+
+    void rollbackGuard() {
+        if (!guardTra)
+            return;
+        Status st;
+        guardTra->rollback(&st);
+        if (st.failed())
+            guardTra->release();
+        guardTra = nullptr;
+    }
+};
+
+// ---------------------------------------------------------------------------
+
+bool DbError::isUniqueViolation() const {
+    return m_code == isc_unique_key_violation || m_code == isc_no_dup;
+}
+
+bool DbError::isUpdateConflict() const {
+    return m_code == isc_deadlock || m_code == isc_update_conflict || m_code == isc_lock_conflict ||
+           m_code == isc_lock_timeout;
+}
+
+bool DbError::isConnectionLost() const {
+    return isNetworkCode(m_code);
+}
 
 QVariant Row::value(const QString &column) const {
     const int c = m_rows->columnIndex(column);
@@ -47,7 +1063,6 @@ QString Row::str(const QString &column) const {
     const QVariant v = value(column);
     if (v.isNull())
         return {};
-    // Text blobs may arrive as bytes.
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(v.toByteArray());
     return v.toString();
@@ -57,31 +1072,65 @@ int Rows::columnIndex(const QString &column) const {
     return m_columns.value(column.toUpper(), -1);
 }
 
-Rows Db::select(const QString &sql, const QVariantList &params) {
-    QSqlQuery q = run(sql, params);
-    Rows r;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        const QString name = rec.fieldName(i).toUpper();
-        if (!r.m_columns.contains(name))
-            r.m_columns.insert(name, i);
-    }
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        r.m_data << row;
-    }
-    // Releasing the statement ends its read transaction at once.
-    q.finish();
-    return r;
+DbConnection::DbConnection() : d(std::make_unique<Impl>()) {}
+
+DbConnection::~DbConnection() {
+    if (g_default == this)
+        g_default = nullptr;
 }
 
-int Db::exec(const QString &sql, const QVariantList &params) {
-    QSqlQuery q = run(sql, params);
-    const int n = q.numRowsAffected();
-    q.finish();
+void DbConnection::open(const DbConfig &cfg) {
+    close();
+    d->cfg = cfg;
+    d->configured = false;
+    d->attach();
+    d->configured = true;
+}
+
+void DbConnection::close() {
+    d->detach();
+    d->configured = false;
+    d->guardLost = false;
+}
+
+bool DbConnection::isOpen() const {
+    return d->configured;
+}
+
+QString DbConnection::hostName() const {
+    return d->cfg.hostName;
+}
+
+DbConnection &Db::connection() {
+    DbConnection *c = t_current ? t_current : g_default;
+    if (!c)
+        throw DbError(kNoConnection);
+    return *c;
+}
+
+void Db::setDefaultConnection(DbConnection *c) {
+    g_default = c;
+}
+
+Db::Use::Use(DbConnection &c) : m_previous(t_current) {
+    t_current = &c;
+}
+
+Db::Use::~Use() {
+    t_current = m_previous;
+}
+
+Rows Db::select(const QString &sql, const QVariantList &params) {
+    return connection().d->run(sql, params, DbConnection::Impl::Mode::Rows);
+}
+
+void Db::exec(const QString &sql, const QVariantList &params) {
+    connection().d->run(sql, params, DbConnection::Impl::Mode::Exec);
+}
+
+int Db::execAffected(const QString &sql, const QVariantList &params) {
+    int n = 0;
+    connection().d->run(sql, params, DbConnection::Impl::Mode::Affected, &n);
     return n;
 }
 
@@ -93,12 +1142,18 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params) {
 }
 
 int Db::insertReturningId(const QString &sql, const QVariantList &params) {
-    QSqlQuery q = run(sql, params);
-    int id = 0;
-    if (q.next())
-        id = q.value(0).toInt();
-    q.finish();
-    return id;
+    const Rows r = connection().d->run(sql, params, DbConnection::Impl::Mode::Exec);
+    if (r.isEmpty() || r.m_data.first().isEmpty())
+        return 0;
+    return r.m_data.first().first().toInt();
+}
+
+QVariant Db::fileParam(const QString &path) {
+    return QVariant::fromValue(FileParam{path});
+}
+
+bool Db::blobToFile(const QString &sql, const QVariantList &params, const QString &path) {
+    return connection().d->blobToFile(sql, params, path);
 }
 
 qint64 Db::statementCount() {
@@ -118,43 +1173,33 @@ QVariant Db::nullTimestamp() {
     return QVariant(QMetaType(QMetaType::QDateTime));
 }
 
-QString Db::idList(const QList<int> &ids, const QString &column) {
-    QStringList parts;
-    for (int id : ids)
-        parts << column + QLatin1Char('=') + QString::number(id);
-    return parts.join(QLatin1String(" or "));
-}
-
-QSqlDatabase Db::connection() {
-    return TDM::connection();
-}
-
-Transaction::Transaction() {
-    if (g_transactionDepth++ == 0) {
-        QSqlDatabase db = Db::connection();
-        if (!db.transaction()) {
-            --g_transactionDepth;
-            throw DbError(errorText(db.lastError(), {}));
-        }
+Transaction::Transaction() : m_conn(&Db::connection()) {
+    DbConnection::Impl &d = *m_conn->d;
+    if (!d.guardTra) {
+        if (d.guardLost)
+            throw DbError(kLostRestored, isc_network_error);
+        d.beginGuard();
         m_owner = true;
+        m_epoch = d.epoch;
     }
+    ++d.guardDepth;
 }
 
 Transaction::~Transaction() {
-    --g_transactionDepth;
-    if (m_owner && !m_done)
-        Db::connection().rollback();
+    DbConnection::Impl &d = *m_conn->d;
+    --d.guardDepth;
+    if (m_owner && !m_done && d.epoch == m_epoch)
+        d.rollbackGuard();
+    if (d.guardDepth == 0)
+        d.guardLost = false;
 }
 
 void Transaction::commit() {
     if (!m_owner || m_done)
         return;
-    QSqlDatabase db = Db::connection();
-    if (!db.commit()) {
-        const QString t = errorText(db.lastError(), {});
-        db.rollback();
-        m_done = true;
-        throw DbError(t);
-    }
+    DbConnection::Impl &d = *m_conn->d;
     m_done = true;
+    if (d.epoch != m_epoch)
+        throw DbError(kLostRestored, isc_network_error);
+    d.commitGuard();
 }

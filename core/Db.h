@@ -3,20 +3,31 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
+
+struct DbConfig;
 
 // A database error that escapes a handler; the application shows it in the
 // standard error box and goes on.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit DbError(const QString &text, int code = 0)
+        : std::runtime_error(text.toStdString()), m_text(text), m_code(code) {}
     QString text() const { return m_text; }
+    // The engine's first error code (isc_*), 0 when the error is the program's own.
+    int code() const { return m_code; }
+    bool isUniqueViolation() const;
+    // Another client changed or locked the same row first.
+    bool isUpdateConflict() const;
+    // The connection was lost or a call was given up; the action did not happen.
+    bool isConnectionLost() const;
 
 private:
     QString m_text;
+    int m_code;
 };
 
 class Rows;
@@ -64,10 +75,38 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    friend class DbConnection;
     friend class Db;
     friend class Row;
     QHash<QString, int> m_columns; // upper-case names
     QList<QVariantList> m_data;
+};
+
+// One attachment to a database on Firebird's own client library. Reads run in
+// a kept read-only read-committed transaction, single writes in a kept
+// read-write one that commits each statement, and a Transaction guard runs
+// its statements in a read-write read-committed transaction of its own.
+// Prepared statements are kept per SQL text, so a repeated statement costs
+// one round trip. A lost connection is re-attached once and the failed call
+// reported; a call that gets no answer within the configured time is given up.
+class DbConnection {
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // Throws DbError with the engine's text when the attachment fails.
+    void open(const DbConfig &cfg);
+    void close();
+    bool isOpen() const;
+    QString hostName() const;
+
+private:
+    friend class Db;
+    friend class Transaction;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // All SQL runs through here on the one connection of the data module. Values
@@ -76,28 +115,49 @@ private:
 class Db {
 public:
     static Rows select(const QString &sql, const QVariantList &params = {});
-    static int exec(const QString &sql, const QVariantList &params = {}); // rows affected
+    static void exec(const QString &sql, const QVariantList &params = {});
+    // As exec, and gives the number of rows changed (one more round trip).
+    static int execAffected(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs "insert ... returning ID" and gives the new ID.
     static int insertReturningId(const QString &sql, const QVariantList &params = {});
 
+    // A parameter that streams the file at path into a blob column.
+    static QVariant fileParam(const QString &path);
+    // Writes the blob in the first column of the first row into a file, in
+    // segments; false when there is no row. A NULL blob writes an empty file.
+    static bool blobToFile(const QString &sql, const QVariantList &params, const QString &path);
+
     static qint64 statementCount();
     static void resetStatementCount();
 
-    // Typed NULLs for binding.
+    // Typed NULLs for binding (any NULL binds; these read clearer).
     static QVariant nullInt();
     static QVariant nullText();
     static QVariant nullTimestamp();
 
-    // "ID=12 or ID=7": integers only.
-    static QString idList(const QList<int> &ids, const QString &column = QStringLiteral("ID"));
+    // The connection Db calls go to: the data module's, or one made current by Use.
+    static DbConnection &connection();
+    static void setDefaultConnection(DbConnection *c);
 
-    static QSqlDatabase connection();
+    // While alive, Db calls of this thread go to another connection (a second
+    // client in tests).
+    class Use {
+    public:
+        explicit Use(DbConnection &c);
+        ~Use();
+        Use(const Use &) = delete;
+        Use &operator=(const Use &) = delete;
+
+    private:
+        DbConnection *m_previous;
+    };
 };
 
 // Runs a multi-statement operation as one transaction: commits when commit() is
 // called, rolls back if the guard is left without it (an error thrown midway).
+// Nested guards join the outermost one.
 class Transaction {
 public:
     Transaction();
@@ -107,6 +167,8 @@ public:
     void commit();
 
 private:
+    DbConnection *m_conn;
     bool m_owner = false;
     bool m_done = false;
+    quint64 m_epoch = 0;
 };

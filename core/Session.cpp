@@ -51,7 +51,18 @@ QString scopeCondition(const QList<int> &ids) {
     return parts.join(QLatin1String(" or "));
 }
 
+void Session::rightsChanged() {
+    Db::scalar(QStringLiteral("select gen_id(G_RIGHTS_VERSION, 1) from RDB$DATABASE"));
+}
+
 void Session::LoadRights() {
+    const qint64 version =
+        Db::scalar(QStringLiteral("select gen_id(G_RIGHTS_VERSION, 0) from RDB$DATABASE")).toLongLong();
+    const QString forWhom = StatusId + QLatin1Char('/') + DepartmentId + QLatin1Char('/') + Level +
+                            QLatin1Char('/') + ParentDepartmentId;
+    if (version == m_rightsVersion && forWhom == m_rightsFor)
+        return;
+    m_rightsVersion = -1; // until the reading below is complete
     Keywords.clear();
     const Rows rows = Db::select(QStringLiteral("select KEYWORD, TO_READ, TO_WRITE, TO_DELETE from ACCESS "
                                                 "where STATUS_ID=? order by ID"),
@@ -71,6 +82,8 @@ void Session::LoadRights() {
     MissionScope = computeScope(QStringLiteral("MissionTo"), QStringLiteral("All"));
     WorkGroupScope = computeScope(QStringLiteral("MissionWorkGroupFrom"), QStringLiteral("All"));
     DocumentScope = computeScope(QStringLiteral("DocumentTo"), QStringLiteral("All"));
+    m_rightsVersion = version;
+    m_rightsFor = forWhom;
 }
 
 QString Session::computeScope(const QString &family, const QString &allSuffix) const {

@@ -33,13 +33,22 @@ struct Session {
     bool canWrite(const QString &k) const { return flag(CanWrite, k); }
     bool canDelete(const QString &k) const { return flag(CanDelete, k); }
 
-    // Re-reads the rights of StatusId and recomputes the three scopes.
+    // Re-reads the rights of StatusId and recomputes the three scopes, when
+    // anything they derive from may have changed since the last reading (one
+    // statement tells); otherwise keeps them.
     void LoadRights();
+    // Tells every session that rights, statuses, users or the tree changed;
+    // called after the change is committed.
+    static void rightsChanged();
     // Logs the user of a row in: ID, NAME, STATUS_ID, DEPARTMENT_ID of USERS
     // with PARENT_ID and N_LEVEL of the user's department; then LoadRights.
     void logIn(const Row &user);
 
 private:
+    // What the rights were read for: the counter and the user's place.
+    qint64 m_rightsVersion = -1;
+    QString m_rightsFor;
+
     bool flag(const std::vector<bool> &v, const QString &k) const;
     QString computeScope(const QString &family, const QString &allSuffix) const;
 };

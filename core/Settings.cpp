@@ -34,6 +34,8 @@ DbConfig DbConfig::load() {
     c.port = ini.readInt(kCommon, QStringLiteral("Port"), 3050);
     c.user = ini.readString(kCommon, QStringLiteral("ServerUser"), QStringLiteral("SYSDBA"));
     c.password = ini.readString(kCommon, QStringLiteral("ServerPassword"), QStringLiteral("brolvecit"));
+    c.callTimeout = qBound(1, ini.readInt(kCommon, QStringLiteral("CallTimeout"), 30), 3600);
+    c.lockTimeout = qBound(1, ini.readInt(kCommon, QStringLiteral("LockTimeout"), 10), 3600);
     return c;
 }
 

@@ -20,6 +20,8 @@ struct DbConfig {
     int port = 3050;
     QString user;
     QString password;
+    int callTimeout = 30; // seconds a call may go unanswered before it is given up
+    int lockTimeout = 10; // seconds a write waits for a row another client holds
 
     static DbConfig load();
 };

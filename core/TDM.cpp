@@ -1,45 +1,127 @@
 #include "TDM.h"
 
+#include "Db.h"
 #include "Msg.h"
 #include "Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
+#include <QStandardPaths>
 #include <QTcpSocket>
+
+#include <ibase.h>
+#include <iberror.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-const QString kConnection = QStringLiteral("ZConnection1");
 TDM *g_dm = nullptr;
+DbConnection *g_connection = nullptr;
 
-// The embedded engine keeps its lock files in a shared folder that an ordinary
-// user may not be allowed to write; give such a user a folder of their own.
-void prepareEmbeddedLockDir() {
-    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+// The engine's own folder (plugins, messages, character sets).
+QString engineRoot() {
+    const QStringList candidates = {
+#ifdef ORVELIN_FB_ROOT
+        QStringLiteral(ORVELIN_FB_ROOT),
+#endif
+        QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+        QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"), QStringLiteral("/usr/lib/firebird/3.0"),
+        QStringLiteral("/opt/firebird")};
+    for (const QString &c : candidates)
+        if (QFileInfo::exists(c + QStringLiteral("/plugins/libEngine12.so")))
+            return c;
+    return {};
+}
+
+// A folder that only this user can reach: created with mode 0700, refused
+// when it is a link, someone else's, or open to others.
+bool privateDir(const QString &path) {
+    QDir().mkpath(path);
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && chmod(QFile::encodeName(path).constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+QString userFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && privateDir(runtime + QStringLiteral("/orvelin")))
+        return runtime + QStringLiteral("/orvelin");
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(cache);
+    const QString own = cache + QStringLiteral("/orvelin");
+    return privateDir(own) ? own : QString();
+}
+
+void link(const QString &target, const QString &name) {
+    const QFileInfo fi(name);
+    if (fi.isSymLink() && fi.symLinkTarget() == target)
         return;
-    const QFileInfo shared(QStringLiteral("/tmp/firebird"));
-    if (!shared.exists() || shared.isWritable())
-        return;
-    const QString own = QDir::temp().filePath(QStringLiteral("orvelin-fb-%1").arg(getuid()));
-    QDir().mkpath(own);
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+    QFile::remove(name);
+    QFile::link(target, name);
+}
+
+bool isLockError(const DbError &e) {
+    return e.code() == isc_lock_dir_access || e.code() == isc_no_lock_mgr ||
+           (e.code() == isc_io_error && e.text().contains(QLatin1String("lock"), Qt::CaseInsensitive)) ||
+           e.text().contains(QLatin1String("in use"), Qt::CaseInsensitive);
 }
 } // namespace
 
+QString TDM::lockFolder() {
+    const QString base = userFolder();
+    return base.isEmpty() ? QString() : base + QStringLiteral("/lock");
+}
+
+void TDM::prepareEmbeddedEngine() {
+    const QString base = userFolder();
+    const QString root = engineRoot();
+    if (base.isEmpty() || root.isEmpty())
+        return; // the system's own set-up serves, unshared
+    const QString own = base + QStringLiteral("/engine");
+    QDir().mkpath(own);
+    QDir().mkpath(base + QStringLiteral("/lock"));
+    QDir().mkpath(base + QStringLiteral("/tmp"));
+    for (const QString &x :
+         {QStringLiteral("plugins"), QStringLiteral("intl"), QStringLiteral("UDF"), QStringLiteral("lib"),
+          QStringLiteral("firebird.msg"), QStringLiteral("plugins.conf")})
+        if (QFileInfo::exists(root + QLatin1Char('/') + x))
+            link(root + QLatin1Char('/') + x, own + QLatin1Char('/') + x);
+    // Classic mode lets several copies of the program share one database
+    // file through the lock folder; the system's configuration is untouched.
+    // The largest network buffer brings a long list in fewer round trips.
+    const QByteArray conf = "# Written by ORVELIN for its embedded engine and its client.\n"
+                            "ServerMode = Classic\n"
+                            "TcpRemoteBufferSize = 32767\n";
+    QFile f(own + QStringLiteral("/firebird.conf"));
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != conf) {
+        f.close();
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(conf);
+    }
+    f.close();
+    qputenv("FIREBIRD", QFile::encodeName(own));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(base + QStringLiteral("/lock")));
+    qputenv("FIREBIRD_TMP", QFile::encodeName(base + QStringLiteral("/tmp")));
+}
+
 TDM::TDM(QObject *parent) : QObject(parent) {
     g_dm = this;
-    prepareEmbeddedLockDir();
-    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), kConnection);
+    prepareEmbeddedEngine();
+    g_connection = new DbConnection;
+    Db::setDefaultConnection(g_connection);
 }
 
 TDM::~TDM() {
-    {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kConnection);
+    close();
+    Db::setDefaultConnection(nullptr);
+    delete g_connection;
+    g_connection = nullptr;
     if (g_dm == this)
         g_dm = nullptr;
 }
@@ -48,53 +130,58 @@ TDM *TDM::instance() {
     return g_dm;
 }
 
-QSqlDatabase TDM::connection() {
-    return QSqlDatabase::database(kConnection, false);
+DbConnection &TDM::connection() {
+    return *g_connection;
 }
 
 bool TDM::isOpen() const {
-    return connection().isOpen();
+    return g_connection && g_connection->isOpen();
 }
 
 void TDM::close() {
-    QSqlDatabase db = connection();
-    if (db.isOpen())
-        db.close();
+    if (g_connection)
+        g_connection->close();
 }
 
 bool TDM::OpenDatabase() {
     const DbConfig cfg = DbConfig::load();
     close();
     m_lastError.clear();
-    QSqlDatabase db = connection();
-    if (!db.isValid()) {
-        m_lastError = QStringLiteral("Драйвер Firebird (QIBASE) не установлен.");
-        Msg::plain(m_lastError);
+    m_busy = false;
+    auto fail = [this](const QString &text) {
+        m_lastError = text;
+        Msg::plain(text);
         return false;
-    }
+    };
     if (!cfg.hostName.isEmpty()) {
-        // The client library waits minutes for a host that does not answer;
+        // The client library waits long for a host that does not answer;
         // find that out quickly first.
         QTcpSocket probe;
         probe.connectToHost(cfg.hostName, quint16(cfg.port));
-        if (!probe.waitForConnected(4000)) {
-            m_lastError = QStringLiteral("Unable to complete network request to host \"%1\".\n"
-                                         "Failed to establish a connection.\n%2")
-                              .arg(cfg.hostName, probe.errorString());
-            Msg::plain(m_lastError);
-            return false;
-        }
+        if (!probe.waitForConnected(4000))
+            return fail(QStringLiteral("Unable to complete network request to host \"%1\".\n"
+                                       "Failed to establish a connection.\n%2")
+                            .arg(cfg.hostName, probe.errorString()));
         probe.abort();
+    } else {
+        // Every copy that opens a file embedded must share one lock folder;
+        // a file that other users may write could be opened with another.
+        const QFileInfo fi(cfg.database);
+        if (fi.exists() && (fi.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+            return fail(QStringLiteral("Файл базы данных «%1» доступен для записи другим пользователям.\n"
+                                       "Встроенный режим открывает только личный файл базы данных; "
+                                       "общая база данных должна находиться на сервере Firebird "
+                                       "(параметр HostName в config.ini).")
+                            .arg(cfg.database));
     }
-    db.setHostName(cfg.hostName);
-    db.setPort(cfg.hostName.isEmpty() ? -1 : cfg.port);
-    db.setDatabaseName(cfg.database);
-    db.setUserName(cfg.user);
-    db.setPassword(cfg.password);
-    if (!db.open()) {
-        m_lastError = db.lastError().text();
-        Msg::plain(m_lastError);
-        return false;
+    try {
+        g_connection->open(cfg);
+    } catch (const DbError &e) {
+        if (cfg.hostName.isEmpty() && isLockError(e)) {
+            m_busy = true;
+            return fail(QStringLiteral("База данных уже открыта в другой копии программы.\n\n") + e.text());
+        }
+        return fail(e.text());
     }
     return true;
 }

@@ -167,7 +167,10 @@ void TLoginForm::OKBtnClick() {
     }
     TDM *dm = TDM::instance();
     if (!dm->OpenDatabase()) {
-        Msg::error(QStringLiteral("Не найдена база данных!\nПрограмма будет закрыта."));
+        Msg::error(dm->lastOpenBusy()
+                       ? QStringLiteral(
+                             "База данных уже открыта в другой копии программы.\nПрограмма будет закрыта.")
+                       : QStringLiteral("Не найдена база данных!\nПрограмма будет закрыта."));
         m_databaseMissing = true;
         reject();
         return;

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
+    holdTerminationSignals(); // until the event loop runs
     TDM dm;
     TGenMDIForm main;
     Org::install(&main);

@@ -19,6 +19,10 @@
     (DOCUMENT_PREFIX.DEPARTMENT_ID 0, PROCESS_LIST.DOCUMENT_ID -1,
     REGISTRATION.USER_ID 0, DOCUMENT_CARD_OBJECT.OBJECT_DATA_LINK 0), and
     reference rows are hidden, never deleted. Link columns are indexed.
+  - names that must be unique among visible rows (departments, posts within
+    a department, statuses, logins, users' names given at creation) and the
+    rights of a status (one row per keyword) are held unique by unique
+    indexes, so two clients writing at once cannot both succeed.
 */
 
 
@@ -57,6 +61,10 @@ CREATE TABLE USERS (
     STATUS_ID     INTEGER,
     CREATOR_ID    INTEGER,
     VISIBLE       INTEGER DEFAULT 1,
+    /* 1 while the name is the one the user editor or the import gave at
+       creation, which is unique among visible users; a name given later by
+       editing may repeat another's (0). */
+    UNIQUE_NAME   INTEGER DEFAULT 0,
     CONSTRAINT PK_USERS PRIMARY KEY (ID)
 );
 
@@ -569,9 +577,25 @@ CREATE INDEX IX_USERS_CREATOR       ON USERS (CREATOR_ID);
 CREATE INDEX IX_USERS_VISIBLE       ON USERS (VISIBLE);
 CREATE INDEX IX_STATUS_TITLE        ON STATUS (TITLE);
 CREATE INDEX IX_STATUS_VISIBLE      ON STATUS (VISIBLE);
-CREATE INDEX IX_ACCESS_STATUS_KW    ON ACCESS (STATUS_ID, KEYWORD);
 CREATE INDEX IX_ACCESS_KEYWORD      ON ACCESS (KEYWORD);
 CREATE INDEX IX_RIGHT_GROUP_TITLE   ON RIGHT_GROUP (TITLE);
+
+/* Names that must stay unique while two clients write at once: only the
+   visible rows take part (a hidden row's key is null, and a unique index
+   admits any number of nulls). The loser of a race gets a unique-key
+   violation, which the program turns into its duplicate message. */
+CREATE UNIQUE INDEX UQ_DEPARTMENT_NAME ON DEPARTMENT
+    COMPUTED BY (IIF(VISIBLE = 1, NAME, NULL));
+CREATE UNIQUE INDEX UQ_POST_NAME ON POST
+    COMPUTED BY (IIF(VISIBLE = 1, DEPARTMENT_ID || '/' || NAME, NULL));
+CREATE UNIQUE INDEX UQ_STATUS_TITLE ON STATUS
+    COMPUTED BY (IIF(VISIBLE = 1, TITLE, NULL));
+CREATE UNIQUE INDEX UQ_USERS_LOGIN ON USERS
+    COMPUTED BY (IIF(VISIBLE = 1, LOGIN, NULL));
+CREATE UNIQUE INDEX UQ_USERS_NAME ON USERS
+    COMPUTED BY (IIF(VISIBLE = 1 AND UNIQUE_NAME = 1, NAME, NULL));
+/* One row per status and keyword: two editors saving at once merge. */
+CREATE UNIQUE INDEX UQ_ACCESS_STATUS_KW ON ACCESS (STATUS_ID, KEYWORD);
 CREATE INDEX IX_RIGHT_SUBGROUP_GRP  ON RIGHT_SUBGROUP (RIGHT_GROUP_ID);
 CREATE INDEX IX_RIGHT_LIST_SUBGROUP ON RIGHT_LIST (RIGHT_SUBGROUP_ID);
 CREATE INDEX IX_RIGHT_LIST_KEYWORD  ON RIGHT_LIST (KEYWORD);
@@ -686,6 +710,9 @@ CREATE GENERATOR G_POST;
 CREATE GENERATOR G_USERS;
 CREATE GENERATOR G_STATUS;
 CREATE GENERATOR G_ACCESS;
+/* Advanced after every committed change of rights, statuses, users or the
+   tree, so a session re-reads its rights only when they may have changed. */
+CREATE GENERATOR G_RIGHTS_VERSION;
 CREATE GENERATOR G_RIGHT_GROUP;
 CREATE GENERATOR G_RIGHT_SUBGROUP;
 CREATE GENERATOR G_RIGHT_LIST;
@@ -759,6 +786,21 @@ END^
 CREATE TRIGGER BI_ACCESS FOR ACCESS ACTIVE BEFORE INSERT POSITION 0 AS
 BEGIN
   IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G_ACCESS, 1);
+END^
+
+/* Any writer of rights or of the tree (the scopes derive from it) tells the
+   sessions to re-read; the organisation windows advance it once more after
+   their transaction commits. */
+CREATE TRIGGER AIUD_ACCESS_VERSION FOR ACCESS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+DECLARE V BIGINT;
+BEGIN
+  V = GEN_ID(G_RIGHTS_VERSION, 1);
+END^
+
+CREATE TRIGGER AIUD_DEPARTMENT_VERSION FOR DEPARTMENT ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+DECLARE V BIGINT;
+BEGIN
+  V = GEN_ID(G_RIGHTS_VERSION, 1);
 END^
 
 CREATE TRIGGER BI_RIGHT_GROUP FOR RIGHT_GROUP ACTIVE BEFORE INSERT POSITION 0 AS

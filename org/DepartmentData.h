@@ -2,13 +2,12 @@
 #include <QString>
 
 // The statements of the department structure window and its dialogs. A
-// department is found by its name among the visible ones.
+// department is found by its name among the visible ones. Every change is
+// decided on the tree as stored when it is written, not as a dialog showed it.
 namespace DepartmentData {
 
 // ID of the visible department of that name; 0 when there is none.
 int idByName(const QString &name);
-// Whether another visible department (not excludeId) already has that name.
-bool nameTaken(const QString &name, int excludeId = 0);
 // ID and abbreviation of the visible department of that name.
 struct Dept {
     int id = 0;
@@ -16,18 +15,25 @@ struct Dept {
 };
 Dept byName(const QString &name);
 
-// The nearest non-empty abbreviation from the visible department of that
-// name upwards; empty when no ancestor up to the root has one (the walk
-// always ends, also on a broken chain that loops).
-QString inheritedFrom(const QString &departmentName);
-// Same, starting from the parent of the visible department of that name.
-QString inheritedFromParentOf(const QString &departmentName);
+enum class Outcome {
+    Done,
+    Duplicate,    // another visible department has the name
+    Gone,         // the department (or the parent, or the target) is no longer there
+    HasChildren,  // deletion: it has visible children
+    IntoOwnBranch // move: the target lies in the moved branch
+};
 
-void insert(const QString &name, const QString &abbreviate, int level, int parentId);
-void update(int id, const QString &name, const QString &abbreviate);
-// Hangs a branch under a new parent; levels are the new ones, in the order
-// the branch is shown (the moved department first). One transaction.
-void moveBranch(const QString &name, int level, int parentId, const QList<QPair<QString, int>> &descendants);
-void hide(const QString &name);
+// A new department under the visible one named parentName, one level below
+// it as stored. An empty abbreviation is inherited from the nearest ancestor
+// that has one.
+Outcome create(const QString &name, const QString &abbreviate, const QString &parentName);
+// Renames the department and sets its abbreviation (inherited when empty).
+Outcome update(int id, const QString &oldName, const QString &name, const QString &abbreviate);
+// Hangs the department with its whole stored branch under the target; the
+// levels of the branch follow the target's stored level. Moving a
+// department onto itself changes nothing (Done).
+Outcome moveBranch(const QString &name, const QString &targetName);
+// Hides a department that has no visible children.
+Outcome hide(const QString &name);
 
 } // namespace DepartmentData

@@ -56,7 +56,8 @@ QString postIdCondition(const QString &postCondition) {
 }
 
 QStringList postNames(const QString &department, const QString &scope, const QString &postCondition) {
-    QString sql = QStringLiteral("select NAME from POST where VISIBLE=1");
+    // Distinct in the database: a name shared by many departments comes once.
+    QString sql = QStringLiteral("select distinct NAME from POST where VISIBLE=1");
     QVariantList params;
     if (!department.isEmpty()) {
         sql += QStringLiteral(" and DEPARTMENT_ID in\n") + QLatin1String(kDepartmentByName);
@@ -117,15 +118,6 @@ QString compareKey(const QString &s) {
     while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
         --n;
     return s.left(n);
-}
-
-UserKeys visibleUserKeys() {
-    UserKeys k;
-    for (const Row r : Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1"))) {
-        k.names.insert(compareKey(r.str(QStringLiteral("NAME"))));
-        k.logins.insert(compareKey(r.str(QStringLiteral("LOGIN"))));
-    }
-    return k;
 }
 
 } // namespace PeopleData

@@ -35,12 +35,6 @@ struct UserInfo {
 UserInfo userInfo(int userId);
 
 // --- the import
-struct UserKeys {
-    QSet<QString> names;
-    QSet<QString> logins;
-};
-// Names and logins of all visible users, read at once.
-UserKeys visibleUserKeys();
 // How the database compares texts: trailing blanks do not count.
 QString compareKey(const QString &s);
 

@@ -82,13 +82,17 @@ PeopleFilter PeopleFilter::build(QWidget *owner, QBoxLayout *layout, const QStri
 }
 
 QStringList PeopleFilter::matching(const QStringList &names) const {
-    const QString text = searchBox->text();
-    if (text.isEmpty())
+    if (searchBox->text().isEmpty())
         return names;
-    const Qt::CaseSensitivity cs = caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QStringList shown;
     for (const QString &n : names)
-        if (n.contains(text, cs))
+        if (matches(n))
             shown << n;
     return shown;
+}
+
+bool PeopleFilter::matches(const QString &name) const {
+    const QString text = searchBox->text();
+    return text.isEmpty() ||
+           name.contains(text, caseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }

@@ -25,4 +25,5 @@ struct PeopleFilter {
                               const QString &searchLabel, bool withRefresh);
     // The names that contain the search text, all of them while the box is empty.
     QStringList matching(const QStringList &names) const;
+    bool matches(const QString &name) const;
 };

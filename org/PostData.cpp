@@ -1,5 +1,7 @@
 #include "PostData.h"
 
+#include "OrgData.h"
+
 #include "core/Db.h"
 
 namespace PostData {
@@ -32,21 +34,48 @@ int postCount(int departmentId, const QString &post) {
                                 {departmentId, post}));
 }
 
+namespace {
 bool exists(int departmentId, const QString &name) {
     return Db::scalar(QStringLiteral("select NAME from POST where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
                       {departmentId, name.left(kNameLength)})
         .isValid();
 }
 
-void create(int departmentId, const QString &name, int count) {
-    Db::exec(QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) VALUES (?, ?, ?)"),
-             {name.left(kNameLength), count, departmentId});
+// Runs a write that a unique index may refuse: the loser of a race gets the
+// duplicate answer, not a database error.
+template <class F> Outcome unlessDuplicate(F work) {
+    try {
+        return OrgData::inTransaction(work);
+    } catch (const DbError &e) {
+        if (!OrgData::isDuplicate(e))
+            throw;
+        return Outcome::Duplicate;
+    }
+}
+} // namespace
+
+Outcome create(int departmentId, const QString &name, int count) {
+    return unlessDuplicate([&] {
+        if (exists(departmentId, name))
+            return Outcome::Duplicate;
+        OrgData::beforeWrite();
+        Db::exec(QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) VALUES (?, ?, ?)"),
+                 {name.left(kNameLength), count, departmentId});
+        return Outcome::Done;
+    });
 }
 
-void rename(int departmentId, const QString &oldName, const QString &newName, int count) {
-    Db::exec(QStringLiteral("update POST\n"
-                            "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
-             {newName.left(kNameLength), count, departmentId, oldName});
+Outcome rename(int departmentId, const QString &oldName, const QString &newName, int count) {
+    return unlessDuplicate([&] {
+        if (newName != oldName && exists(departmentId, newName))
+            return Outcome::Duplicate;
+        OrgData::beforeWrite();
+        const int n = Db::execAffected(
+            QStringLiteral("update POST\n"
+                           "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
+            {newName.left(kNameLength), count, departmentId, oldName});
+        return n == 0 ? Outcome::Gone : Outcome::Done;
+    });
 }
 
 QList<Holder> holders(int departmentId, const QString &post) {
@@ -69,37 +98,84 @@ QStringList freePosts(int departmentId, const QString &except) {
         {departmentId, except}));
 }
 
-int postId(int departmentId, const QString &name) {
-    return intOrZero(
-        Db::scalar(QStringLiteral("select ID from POST where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
-                   {departmentId, name}));
+namespace {
+
+// One deletion step: locks the post, lets `handle` deal with one holder,
+// then hides the post if nobody holds it now.
+template <class F> Step deletionStep(int departmentId, const QString &post, F handle) {
+    return OrgData::inTransaction([&] {
+        Step step;
+        const int postId =
+            Db::scalar(QStringLiteral("select ID from POST where DEPARTMENT_ID=? and NAME=? and "
+                                      "VISIBLE=1 with lock"),
+                       {departmentId, post})
+                .toInt();
+        if (postId == 0) {
+            step.outcome = Outcome::Gone;
+            return step;
+        }
+        step.outcome = handle(postId);
+        if (step.outcome != Outcome::Done)
+            return step;
+        step.rest = holders(departmentId, post);
+        if (step.rest.isEmpty()) {
+            OrgData::beforeWrite();
+            Db::exec(QStringLiteral("update POST\nset VISIBLE=0 where ID=?"), {postId});
+        }
+        return step;
+    });
 }
 
-void moveUser(int userId, int postId) {
-    Db::exec(QStringLiteral("update USERS\nset POST_ID=? where ID=?"), {postId, userId});
+} // namespace
+
+Step moveHolder(int departmentId, const QString &post, int userId, const QString &targetPost) {
+    return deletionStep(departmentId, post, [&](int postId) {
+        // The target is locked and counted as it is now: it may have been
+        // taken since the dialog listed it as free.
+        const Rows target =
+            Db::select(QStringLiteral("select ID, POSTCOUNT from POST where DEPARTMENT_ID=? and "
+                                      "NAME=? and VISIBLE=1 with lock"),
+                       {departmentId, targetPost});
+        if (target.isEmpty())
+            return Outcome::TargetGone;
+        const int targetId = target.first().toInt(QStringLiteral("ID"));
+        const int held =
+            Db::scalar(QStringLiteral("select count(*) from USERS where POST_ID=? and VISIBLE=1"), {targetId})
+                .toInt();
+        if (held >= target.first().toInt(QStringLiteral("POSTCOUNT")))
+            return Outcome::TargetFull;
+        Db::exec(QStringLiteral("update USERS\nset POST_ID=? where ID=? and POST_ID=? and VISIBLE=1"),
+                 {targetId, userId, postId});
+        return Outcome::Done;
+    });
 }
 
-void hideUser(int userId) {
-    Db::exec(QStringLiteral("update USERS\nset VISIBLE=0 where ID=?"), {userId});
+Step hideHolder(int departmentId, const QString &post, int userId) {
+    return deletionStep(departmentId, post, [&](int postId) {
+        Db::exec(QStringLiteral("update USERS\nset VISIBLE=0 where ID=? and POST_ID=? and VISIBLE=1"),
+                 {userId, postId});
+        return Outcome::Done;
+    });
 }
 
-void hidePost(int departmentId, const QString &post) {
-    Db::exec(QStringLiteral("update POST\nset VISIBLE=0 where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
-             {departmentId, post});
+Step hideIfFree(int departmentId, const QString &post) {
+    return deletionStep(departmentId, post, [](int) { return Outcome::Done; });
 }
 
 QStringList pickerPosts(const QString &department) {
-    return names(Db::select(QStringLiteral("select NAME from POST where VISIBLE=1 and DEPARTMENT_ID in "
-                                           "(select ID from DEPARTMENT where NAME=? and VISIBLE=1) "
-                                           "order by NAME"),
-                            {department}));
+    // A join finds the department by its indexed name; an "in (select ...)"
+    // would test every post.
+    return names(
+        Db::select(QStringLiteral("select P.NAME from POST P join DEPARTMENT D on D.ID=P.DEPARTMENT_ID "
+                                  "where D.NAME=? and D.VISIBLE=1 and P.VISIBLE=1 order by P.NAME"),
+                   {department}));
 }
 
 int pickerPostId(const QString &department, const QString &post) {
-    return intOrZero(Db::scalar(QStringLiteral("select ID from POST\n"
-                                               "where NAME=? and VISIBLE=1 and DEPARTMENT_ID in\n"
-                                               "(select ID from DEPARTMENT where NAME=? and VISIBLE=1)"),
-                                {post, department}));
+    return intOrZero(
+        Db::scalar(QStringLiteral("select P.ID from POST P join DEPARTMENT D on D.ID=P.DEPARTMENT_ID\n"
+                                  "where P.NAME=? and P.VISIBLE=1 and D.NAME=? and D.VISIBLE=1"),
+                   {post, department}));
 }
 
 } // namespace PostData

@@ -1,6 +1,9 @@
 #include "StatusData.h"
 
+#include "OrgData.h"
+
 #include "core/Db.h"
+#include "core/Session.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,24 +11,6 @@
 namespace StatusData {
 
 namespace {
-// Firebird takes at most 1500 values in one "in" list.
-constexpr int kIdsPerStatement = 500;
-
-// Runs "<head> where ID in (...)" over the IDs in slices.
-void execForIds(const QString &head, const QVariantList &params, const QList<int> &ids) {
-    for (int from = 0; from < ids.size(); from += kIdsPerStatement) {
-        QStringList texts;
-        for (int i = from; i < qMin(from + kIdsPerStatement, int(ids.size())); ++i)
-            texts << QString::number(ids.at(i));
-        Db::exec(head + QStringLiteral(" where ID in (") + texts.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 params);
-    }
-}
-
-void hideVisible(const QString &title) {
-    Db::exec(QStringLiteral("update STATUS set VISIBLE=0 where TITLE=? and VISIBLE=1"), {title});
-}
-
 Category generated(const QString &sql, const QString &heading, const QString &prefix,
                    const QString &titleColumn) {
     Category c;
@@ -51,22 +36,49 @@ int idByTitle(const QString &title) {
     return Db::scalar(QStringLiteral("select ID from STATUS where TITLE=? and VISIBLE=1"), {title}).toInt();
 }
 
+namespace {
 bool titleExists(const QString &title) {
     return Db::scalar(QStringLiteral("select TITLE from STATUS where TITLE=? and VISIBLE=1"), {title})
         .isValid();
 }
 
-int create(const QString &title) {
-    return Db::insertReturningId(QStringLiteral("insert into STATUS (TITLE) values (?) returning ID"),
-                                 {title});
+template <class F> Outcome unlessDuplicate(F work) {
+    try {
+        return OrgData::inTransaction(work);
+    } catch (const DbError &e) {
+        if (!OrgData::isDuplicate(e))
+            throw;
+        return Outcome::Duplicate;
+    }
 }
 
-void rename(const QString &oldTitle, const QString &newTitle) {
-    Db::exec(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"), {newTitle, oldTitle});
+// Locks the visible status of that title; 0 when there is none.
+int lockByTitle(const QString &title) {
+    return Db::scalar(QStringLiteral("select ID from STATUS where TITLE=? and VISIBLE=1 with lock"), {title})
+        .toInt();
+}
+} // namespace
+
+Outcome create(const QString &title) {
+    return unlessDuplicate([&] {
+        if (titleExists(title))
+            return Outcome::Duplicate;
+        OrgData::beforeWrite();
+        Db::exec(QStringLiteral("insert into STATUS (TITLE) values (?)"), {title});
+        return Outcome::Done;
+    });
 }
 
-void hide(const QString &title) {
-    Db::exec(QStringLiteral("update STATUS set VISIBLE=0 where TITLE=?"), {title});
+Outcome rename(const QString &oldTitle, const QString &newTitle) {
+    return unlessDuplicate([&] {
+        if (titleExists(newTitle))
+            return Outcome::Duplicate;
+        OrgData::beforeWrite();
+        return Db::execAffected(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"),
+                                {newTitle, oldTitle}) == 0
+                   ? Outcome::Gone
+                   : Outcome::Done;
+    });
 }
 
 QList<int> holders(const QString &title) {
@@ -80,60 +92,99 @@ QList<int> holders(const QString &title) {
     return ids;
 }
 
-void reassignHoldersAndHide(const QList<int> &userIds, int newStatusId, const QString &title) {
-    Transaction t;
-    execForIds(QStringLiteral("update USERS set STATUS_ID=?"), {newStatusId}, userIds);
-    hideVisible(title);
-    t.commit();
+namespace {
+// Locks the status, lets `handle` deal with its holders as stored now, then
+// hides it. The user editor locks the status it gives, so nobody is given
+// it between the two.
+template <class F> Outcome deletion(const QString &title, F handle) {
+    return OrgData::inTransaction([&] {
+        const int id = lockByTitle(title);
+        if (id == 0)
+            return Outcome::Gone;
+        const Outcome handled = handle(id);
+        if (handled != Outcome::Done)
+            return handled;
+        OrgData::beforeWrite();
+        Db::exec(QStringLiteral("update STATUS set VISIBLE=0 where ID=?"), {id});
+        return Outcome::Done;
+    });
+}
+} // namespace
+
+Outcome hideIfFree(const QString &title) {
+    return deletion(title, [](int id) {
+        return Db::select(QStringLiteral("select first 1 ID from USERS where STATUS_ID=? and VISIBLE=1"),
+                          {id})
+                       .isEmpty()
+                   ? Outcome::Done
+                   : Outcome::HasHolders;
+    });
 }
 
-void hideHoldersAndStatus(const QList<int> &userIds, const QString &title) {
-    Transaction t;
-    execForIds(QStringLiteral("update USERS set VISIBLE=0"), {}, userIds);
-    hideVisible(title);
-    t.commit();
+Outcome reassignHoldersAndHide(const QString &title, const QString &newTitle) {
+    return deletion(title, [&](int id) {
+        const int target = lockByTitle(newTitle);
+        if (target == 0 || target == id)
+            return Outcome::TargetGone;
+        Db::exec(QStringLiteral("update USERS set STATUS_ID=? where STATUS_ID=? and VISIBLE=1"),
+                 {target, id});
+        return Outcome::Done;
+    });
 }
 
-QStringList categoryTitles() {
-    QStringList titles;
-    for (const Row r : Db::select(QStringLiteral("select TITLE from RIGHT_GROUP")))
-        titles << r.str(QStringLiteral("TITLE"));
-    return titles;
+Outcome hideHoldersAndStatus(const QString &title) {
+    return deletion(title, [](int id) {
+        Db::exec(QStringLiteral("update USERS set VISIBLE=0 where STATUS_ID=? and VISIBLE=1"), {id});
+        return Outcome::Done;
+    });
 }
 
-Category category(const QString &title) {
-    Category c;
-    const Rows group =
-        Db::select(QStringLiteral("select ID, ACCESS_TYPE from RIGHT_GROUP where TITLE=?"), {title});
-    if (group.isEmpty())
-        return c;
-    c.found = true;
-    const int groupId = group.first().toInt(QStringLiteral("ID"));
-    c.accessType = group.first().toInt(QStringLiteral("ACCESS_TYPE")) == 3 ? 3 : 1;
-
-    // Headings and rights in one select each, grouped here.
-    const Rows subgroups = Db::select(
-        QStringLiteral("select ID, TITLE from RIGHT_SUBGROUP where RIGHT_GROUP_ID=? order by ID"), {groupId});
-    const Rows rights = Db::select(QStringLiteral("select TITLE, KEYWORD, RIGHT_SUBGROUP_ID from RIGHT_LIST "
-                                                  "where RIGHT_SUBGROUP_ID in (select ID from RIGHT_SUBGROUP "
-                                                  "where RIGHT_GROUP_ID=?) order by ID"),
-                                   {groupId});
-    QHash<int, QList<RightItem>> bySubgroup;
-    for (const Row r : rights)
-        bySubgroup[r.toInt(QStringLiteral("RIGHT_SUBGROUP_ID"))]
-            << RightItem{r.str(QStringLiteral("KEYWORD")), r.str(QStringLiteral("TITLE"))};
-    for (const Row s : subgroups) {
-        Subgroup sub;
-        sub.title = s.str(QStringLiteral("TITLE"));
-        sub.rights = bySubgroup.value(s.toInt(QStringLiteral("ID")));
-        if (sub.rights.isEmpty()) {
-            // The headings up to here are kept, but the category is not shown.
-            c.emptySubgroup = true;
-            break;
+Catalogue catalogue() {
+    Catalogue c;
+    // Categories without headings and headings without rights come along
+    // through the outer joins.
+    const Rows rows = Db::select(QStringLiteral(
+        "select g.ID as GID, g.TITLE as GTITLE, g.ACCESS_TYPE, s.ID as SID, s.TITLE as STITLE,\n"
+        "l.TITLE as LTITLE, l.KEYWORD\n"
+        "from RIGHT_GROUP g left join RIGHT_SUBGROUP s on s.RIGHT_GROUP_ID=g.ID\n"
+        "left join RIGHT_LIST l on l.RIGHT_SUBGROUP_ID=s.ID\n"
+        "order by g.ID, s.ID, l.ID"));
+    int group = -1;
+    int subgroup = -1;
+    bool closed = false; // a heading without rights ended what is shown of the category
+    for (const Row r : rows) {
+        if (r.toInt(QStringLiteral("GID")) != group || c.categories.isEmpty()) {
+            group = r.toInt(QStringLiteral("GID"));
+            subgroup = -1;
+            closed = false;
+            Category cat;
+            cat.found = true;
+            cat.accessType = r.toInt(QStringLiteral("ACCESS_TYPE")) == 3 ? 3 : 1;
+            c.categories << cat;
+            c.titles << r.str(QStringLiteral("GTITLE"));
         }
-        c.subgroups << sub;
+        Category &cat = c.categories.last();
+        if (r.isNull(QStringLiteral("SID")) || closed)
+            continue;
+        if (r.toInt(QStringLiteral("SID")) != subgroup) {
+            subgroup = r.toInt(QStringLiteral("SID"));
+            if (r.isNull(QStringLiteral("KEYWORD")) && r.isNull(QStringLiteral("LTITLE"))) {
+                // The headings up to here are kept, but the category is not shown.
+                cat.emptySubgroup = true;
+                closed = true;
+                continue;
+            }
+            cat.subgroups << Subgroup{r.str(QStringLiteral("STITLE")), {}};
+        }
+        cat.subgroups.last().rights << RightItem{r.str(QStringLiteral("KEYWORD")),
+                                                 r.str(QStringLiteral("LTITLE"))};
     }
     return c;
+}
+
+Category Catalogue::category(const QString &title) const {
+    const qsizetype at = titles.indexOf(title);
+    return at < 0 ? Category{} : categories.at(at);
 }
 
 Category schemes() {
@@ -160,25 +211,56 @@ QList<AccessRow> accessRows(int statusId) {
     return rows;
 }
 
-void save(int statusId, const QList<AccessRow> &rows) {
-    QSet<QString> stored;
-    for (const Row r : Db::select(QStringLiteral("select KEYWORD from ACCESS where STATUS_ID=?"), {statusId}))
-        stored.insert(r.str(QStringLiteral("KEYWORD")));
-    for (const AccessRow &a : rows) {
-        const QVariant read = a.flags.read ? 1 : 0;
-        const QVariant write = a.flags.write ? 1 : 0;
-        const QVariant del = a.flags.del ? 1 : 0;
-        if (stored.contains(a.keyword)) {
+namespace {
+// How the database compares keywords: trailing blanks do not count.
+QString keyOf(const QString &keyword) {
+    qsizetype n = keyword.size();
+    while (n > 0 && keyword.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return keyword.left(n);
+}
+} // namespace
+
+void save(int statusId, const QList<AccessRow> &loaded, const QList<AccessRow> &edited) {
+    QHash<QString, Flags> before;
+    for (const AccessRow &a : loaded)
+        before.insert(keyOf(a.keyword), a.flags);
+    OrgData::inTransaction([&] {
+        // Editors of one status save one after the other, each on what the
+        // other stored.
+        OrgData::lockRow("STATUS", statusId, false);
+        QHash<QString, Flags> stored;
+        for (const AccessRow &a : accessRows(statusId))
+            stored.insert(keyOf(a.keyword), a.flags);
+        OrgData::beforeWrite();
+        for (const AccessRow &a : edited) {
+            const QString key = keyOf(a.keyword);
+            const auto now = stored.constFind(key);
+            if (now == stored.constEnd()) {
+                Db::exec(
+                    QStringLiteral("insert into ACCESS (STATUS_ID, KEYWORD, TO_READ, TO_WRITE, TO_DELETE) "
+                                   "values (?, ?, ?, ?, ?)"),
+                    {statusId, a.keyword, a.flags.read ? 1 : 0, a.flags.write ? 1 : 0, a.flags.del ? 1 : 0});
+                stored.insert(key, a.flags);
+                continue;
+            }
+            const Flags was = before.value(key);
+            Flags target = *now;
+            if (a.flags.read != was.read)
+                target.read = a.flags.read;
+            if (a.flags.write != was.write)
+                target.write = a.flags.write;
+            if (a.flags.del != was.del)
+                target.del = a.flags.del;
+            if (target.read == now->read && target.write == now->write && target.del == now->del)
+                continue;
             Db::exec(QStringLiteral("update ACCESS set TO_READ=?, TO_WRITE=?, TO_DELETE=? "
                                     "where STATUS_ID=? and KEYWORD=?"),
-                     {read, write, del, statusId, a.keyword});
-        } else {
-            Db::exec(QStringLiteral("insert into ACCESS (STATUS_ID, KEYWORD, TO_READ, TO_WRITE, TO_DELETE) "
-                                    "values (?, ?, ?, ?, ?)"),
-                     {statusId, a.keyword, read, write, del});
-            stored.insert(a.keyword);
+                     {target.read ? 1 : 0, target.write ? 1 : 0, target.del ? 1 : 0, statusId, a.keyword});
+            stored.insert(key, target);
         }
-    }
+    });
+    Session::rightsChanged();
 }
 
 } // namespace StatusData

@@ -11,20 +11,27 @@ namespace StatusData {
 QStringList visibleTitles();
 // ID of the visible status with that title; 0 when there is none.
 int idByTitle(const QString &title);
-bool titleExists(const QString &title);
-int create(const QString &title);
-// Renames the visible status; hidden namesakes keep their title.
-void rename(const QString &oldTitle, const QString &newTitle);
-// Hides every status row of that title (a status nobody holds).
-void hide(const QString &title);
 
-// --- holders
+enum class Outcome {
+    Done,
+    Duplicate,  // another visible status has the title
+    Gone,       // the status is no longer there
+    TargetGone, // deletion: the status chosen for the holders is no longer there
+    HasHolders  // deletion without holders: someone was given the status meanwhile
+};
+Outcome create(const QString &title);
+// Renames the visible status; hidden namesakes keep their title.
+Outcome rename(const QString &oldTitle, const QString &newTitle);
+
+// --- deletion
 // Visible users holding the visible status of that title.
 QList<int> holders(const QString &title);
-// Moves the users to another status, or hides them, then hides the status;
-// all of it or nothing.
-void reassignHoldersAndHide(const QList<int> &userIds, int newStatusId, const QString &title);
-void hideHoldersAndStatus(const QList<int> &userIds, const QString &title);
+// Hides the status if nobody holds it at this moment.
+Outcome hideIfFree(const QString &title);
+// Moves the users who hold the status now to another status, or hides them,
+// then hides the status; all of it or nothing.
+Outcome reassignHoldersAndHide(const QString &title, const QString &newTitle);
+Outcome hideHoldersAndStatus(const QString &title);
 
 // --- rights catalogue
 struct RightItem {
@@ -42,11 +49,15 @@ struct Category {
     QList<Subgroup> subgroups;
 };
 
-// RIGHT_GROUP titles in the order returned.
-QStringList categoryTitles();
-// A catalogue category with its headings and rights: three statements
-// however many headings it has.
-Category category(const QString &title);
+// The whole catalogue, read in one statement: the categories in the order
+// of their IDs, each with its headings and rights.
+struct Catalogue {
+    QStringList titles;
+    // The category of a title (the first of that title); not found when absent.
+    Category category(const QString &title) const;
+    QList<Category> categories;
+};
+Catalogue catalogue();
 // The two categories generated from live data.
 Category schemes(); // "Plan" + ID per visible process scheme
 Category cards();   // "DocCard" + ID per visible document card
@@ -62,9 +73,11 @@ struct AccessRow {
     Flags flags;
 };
 QList<AccessRow> accessRows(int statusId);
-// Writes every keyword: updates the rows it already has, inserts the rest.
-// Keyword by keyword in automatic-commit mode: an error midway keeps the
-// keywords written so far.
-void save(int statusId, const QList<AccessRow> &rows);
+// Writes what one editor changed: for every keyword, the flags that differ
+// between `loaded` (as the editor read them) and `edited`; flags the editor
+// left alone keep what is stored, so two editors changing different rights
+// both keep theirs. A keyword the status has no row for is inserted with the
+// edited flags. One transaction; the status row is locked meanwhile.
+void save(int statusId, const QList<AccessRow> &loaded, const QList<AccessRow> &edited);
 
 } // namespace StatusData

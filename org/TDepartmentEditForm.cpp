@@ -46,13 +46,11 @@ TDepartmentEditForm::TDepartmentEditForm(TGenMDIForm *main) : TChildForm(main) {
     resize(480, 120);
 }
 
-TDepartmentEditForm *TDepartmentEditForm::openCreate(TGenMDIForm *main, const QString &parentName,
-                                                     int level) {
+TDepartmentEditForm *TDepartmentEditForm::openCreate(TGenMDIForm *main, const QString &parentName) {
     return main->openChild<TDepartmentEditForm>(main->MakeWindowName(kFamily), 0,
                                                 [&](TDepartmentEditForm *f) {
                                                     f->m_create = true;
                                                     f->m_parentName = parentName;
-                                                    f->m_level = level;
                                                     f->Value->setFocus();
                                                 });
 }
@@ -88,28 +86,18 @@ void TDepartmentEditForm::OKBtnClick() {
     }
     if (name.isEmpty())
         return;
-    const QString duplicate = QStringLiteral("Подразделение с данным названием уже существует!");
-    if (m_create) {
-        if (DepartmentData::nameTaken(name)) {
-            Msg::warning(duplicate);
-            reloadStructure();
-            return;
-        }
-        if (abbreviate.isEmpty())
-            abbreviate = DepartmentData::inheritedFrom(m_parentName);
-        const int parentId = DepartmentData::idByName(m_parentName);
-        if (parentId == 0)
-            return;
-        DepartmentData::insert(name, abbreviate, m_level, parentId);
-    } else {
-        if (DepartmentData::nameTaken(name, m_id)) {
-            Msg::warning(duplicate);
-            reloadStructure();
-            return;
-        }
-        if (abbreviate.isEmpty())
-            abbreviate = DepartmentData::inheritedFromParentOf(m_oldName);
-        DepartmentData::update(m_id, name, abbreviate);
+    const DepartmentData::Outcome done = m_create ? DepartmentData::create(name, abbreviate, m_parentName)
+                                                  : DepartmentData::update(m_id, m_oldName, name, abbreviate);
+    if (done == DepartmentData::Outcome::Duplicate) {
+        Msg::warning(QStringLiteral("Подразделение с данным названием уже существует!"));
+        reloadStructure();
+        return;
+    }
+    if (done == DepartmentData::Outcome::Gone) {
+        // Deleted from another workplace while the dialog was open.
+        Msg::warning(QStringLiteral("Подразделение не найдено!"));
+        reloadStructure();
+        return;
     }
     reloadStructure();
     closeWindow();

@@ -11,7 +11,8 @@ class TDepartmentEditForm : public TChildForm {
     Q_OBJECT
 public:
     explicit TDepartmentEditForm(TGenMDIForm *main);
-    static TDepartmentEditForm *openCreate(TGenMDIForm *main, const QString &parentName, int level);
+    // The new department's level is taken from the parent as stored when it is saved.
+    static TDepartmentEditForm *openCreate(TGenMDIForm *main, const QString &parentName);
     static TDepartmentEditForm *openEdit(TGenMDIForm *main, const QString &name, bool isRoot);
 
     void OKBtnClick();
@@ -26,7 +27,6 @@ private:
     bool m_create = true;
     bool m_root = false;
     QString m_parentName;
-    int m_level = 0;
     QString m_oldName;
     int m_id = 0;
 };

@@ -111,18 +111,13 @@ void TInputBoxForm::OKBtnClick() {
     PostCount->interpretText(); // a number typed but not yet confirmed counts
     const int count = PostCount->value();
     if (m_mode == Mode::Create) {
-        if (PostData::exists(m_departmentId, name)) {
+        if (PostData::create(m_departmentId, name, count) == PostData::Outcome::Duplicate) {
             Msg::warning(QStringLiteral("Должность с данным названием уже существует в подразделении!"));
             return;
         }
-        PostData::create(m_departmentId, name, count);
-    } else {
-        // The same name with a new count is no duplicate.
-        if (name != m_oldName && PostData::exists(m_departmentId, name)) {
-            Msg::warning(QStringLiteral("Должность с данным названием в подразделении уже существует!"));
-            return;
-        }
-        PostData::rename(m_departmentId, m_oldName, name, count);
+    } else if (PostData::rename(m_departmentId, m_oldName, name, count) == PostData::Outcome::Duplicate) {
+        Msg::warning(QStringLiteral("Должность с данным названием в подразделении уже существует!"));
+        return;
     }
     if (TPostManagerForm *manager = TPostManagerForm::find(mainForm())) {
         manager->relistPosts();

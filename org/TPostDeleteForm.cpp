@@ -121,26 +121,31 @@ void TPostDeleteForm::ExecuteBtnClick() {
     const bool move = MoveOption->isChecked();
     if (!move && !DeleteOption->isChecked())
         return;
-    if (move) {
-        if (PostBox->currentIndex() < 0)
-            return;
-        const int target = PostData::postId(m_departmentId, PostBox->currentText());
-        if (!target) {
-            Msg::warning(QStringLiteral("Указанная должность не найдена в списке существующих."));
-            return;
-        }
-        PostData::moveUser(m_holder.id, target);
-    } else {
-        PostData::hideUser(m_holder.id);
+    if (move && PostBox->currentIndex() < 0)
+        return;
+    // The holder and the post are handled in one transaction, on the holders
+    // stored at this moment.
+    const PostData::Step step =
+        move ? PostData::moveHolder(m_departmentId, m_post, m_holder.id, PostBox->currentText())
+             : PostData::hideHolder(m_departmentId, m_post, m_holder.id);
+    switch (step.outcome) {
+    case PostData::Outcome::TargetGone:
+        Msg::warning(QStringLiteral("Указанная должность не найдена в списке существующих."));
+        return;
+    case PostData::Outcome::TargetFull:
+        Msg::warning(QStringLiteral("Отсутствует свободная должность в данном подразделении!\nВыберите "
+                                    "другую должность или расширьте штатное расписание."),
+                     QStringLiteral("Сообщение"));
+        return;
+    default:
+        break;
     }
-    // Nobody may stay behind on a hidden post: the next holder comes up in turn,
-    // and the post goes only once the last one is handled.
-    const QList<PostData::Holder> rest = PostData::holders(m_departmentId, m_post);
-    if (!rest.isEmpty()) {
-        showHolder(rest.first());
+    // Nobody may stay behind on a hidden post: the next holder comes up in
+    // turn, and the post goes only once the last one is handled.
+    if (step.outcome == PostData::Outcome::Done && !step.rest.isEmpty()) {
+        showHolder(step.rest.first());
         return;
     }
-    PostData::hidePost(m_departmentId, m_post);
     if (TPostManagerForm *manager = TPostManagerForm::find(mainForm()))
         manager->relistPosts();
     closeWindow();

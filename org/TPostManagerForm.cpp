@@ -211,7 +211,12 @@ void TPostManagerForm::DelPostBtnClick() {
     if (!Msg::confirmDelete(QStringLiteral("Удаляемая должность не присвоена ни одному пользователю "
                                            "системы.\nДля подтверждения удаления нажмите — «Да».")))
         return;
-    PostData::hidePost(m_departmentId, post);
+    // Someone may have been given the post since it was listed as free.
+    const PostData::Step step = PostData::hideIfFree(m_departmentId, post);
+    if (!step.rest.isEmpty()) {
+        TPostDeleteForm::open(mainForm(), m_departmentId, post, step.rest.first());
+        return;
+    }
     const QList<QListWidgetItem *> items = PostList->findItems(post, Qt::MatchExactly);
     if (!items.isEmpty())
         delete items.first();

@@ -35,7 +35,6 @@ TSelectDepartmentForm *TSelectDepartmentForm::open(TGenMDIForm *main, const Depa
             f->m_name = moved->text(0);
             f->m_position = int(order.indexOf(moved));
             f->m_depth = DepartmentTree::depth(moved);
-            f->m_hasChildren = moved->childCount() > 0;
             f->setWindowTitle(QStringLiteral("Перемещение подразделения: ") + f->m_name);
             f->DepartmentTree_->copyFrom(source);
         });
@@ -49,29 +48,25 @@ void TSelectDepartmentForm::MoveBtnClick() {
     const int targetPos = int(order.indexOf(target));
     if (targetPos == m_position)
         return;
-    // The branch: the nodes after the moved one that lie deeper than it.
-    QList<QPair<QString, int>> branch;
-    const int targetDepth = DepartmentTree::depth(target);
+    // The branch as shown, to refuse at once; the levels are taken from the
+    // tree as stored when the move is written.
     bool inBranch = false;
-    for (int i = m_position + 1; i >= 1 && i < order.size() && DepartmentTree::depth(order[i]) > m_depth;
-         ++i) {
-        if (i == targetPos)
-            inBranch = true;
-        branch.append({order[i]->text(0), DepartmentTree::depth(order[i]) + targetDepth - m_depth + 1});
-    }
+    for (int i = m_position + 1; i >= 1 && i < order.size() && DepartmentTree::depth(order[i]) > m_depth; ++i)
+        inBranch = inBranch || i == targetPos;
+    const QString refused = QStringLiteral("Логически недопустимо в одном подразделении переносить "
+                                           "родительский отдел в дочерний со всеми его разветвлениями!\n"
+                                           "Действие отменено.");
     if (inBranch) {
-        Msg::warning(
-            QStringLiteral("Логически недопустимо в одном подразделении переносить родительский отдел в "
-                           "дочерний со всеми его разветвлениями!\nДействие отменено."),
-            QStringLiteral("Логическая ошибка"));
+        Msg::warning(refused, QStringLiteral("Логическая ошибка"));
         return;
     }
-    const int targetId = DepartmentData::idByName(target->text(0));
-    if (targetId == 0)
+    const DepartmentData::Outcome done = DepartmentData::moveBranch(m_name, target->text(0));
+    if (done == DepartmentData::Outcome::IntoOwnBranch) {
+        Msg::warning(refused, QStringLiteral("Логическая ошибка"));
         return;
-    if (!m_hasChildren)
-        branch.clear();
-    DepartmentData::moveBranch(m_name, targetDepth + 1, targetId, branch);
+    }
+    if (done == DepartmentData::Outcome::Gone)
+        Msg::warning(QStringLiteral("Подразделение не найдено!"));
     if (TStructureEditForm *s = TStructureEditForm::current(mainForm()))
         s->reloadTree();
     closeWindow();

@@ -25,5 +25,4 @@ private:
     QString m_name;
     int m_position = -1; // in display order
     int m_depth = 0;
-    bool m_hasChildren = false;
 };

@@ -94,17 +94,19 @@ void TStatusDeleteForm::ReadReplies() {
 }
 
 void TStatusDeleteForm::ExecuteBtnClick() {
+    StatusData::Outcome done;
+    // The holders are those stored when the deletion is written, not those
+    // the dialog counted when it opened.
     if (AssignOption->isChecked()) {
         if (StatusBox->currentIndex() < 0)
             return;
-        const int target = StatusData::idByTitle(StatusBox->currentText());
-        if (target == 0) {
+        done = StatusData::reassignHoldersAndHide(m_title, StatusBox->currentText());
+        if (done == StatusData::Outcome::TargetGone) {
             Msg::warning(QStringLiteral("Указанный статус не найден в списке существующих."));
             return;
         }
-        StatusData::reassignHoldersAndHide(m_users, target, m_title);
     } else if (DeleteOption->isChecked()) {
-        StatusData::hideHoldersAndStatus(m_users, m_title);
+        done = StatusData::hideHoldersAndStatus(m_title);
     } else {
         return;
     }

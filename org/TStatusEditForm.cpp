@@ -80,18 +80,18 @@ TStatusEditForm *TStatusEditForm::open(TGenMDIForm *main, int statusId, const QS
 void TStatusEditForm::load() {
     m_rights.clear();
     m_index.clear();
+    m_loaded = StatusData::accessRows(m_statusId);
     // A keyword listed twice is decided by its later row, as the session reads it.
-    for (const StatusData::AccessRow &a : StatusData::accessRows(m_statusId))
+    for (const StatusData::AccessRow &a : m_loaded)
         if (!a.keyword.isEmpty())
             flagsOf(a.keyword) = a.flags;
 
-    const QStringList categories = StatusData::categoryTitles();
-    m_catalogueCount = int(categories.size());
+    m_catalogue = StatusData::catalogue();
     clearGrid();
     {
         const QSignalBlocker block(CategoryList);
         CategoryList->clear();
-        CategoryList->addItems(categories);
+        CategoryList->addItems(m_catalogue.titles);
         CategoryList->addItem(kSchemes);
         CategoryList->addItem(kCards);
         CategoryList->setCurrentRow(-1);
@@ -143,13 +143,14 @@ void TStatusEditForm::CategoryListClick(int row) {
     storeGrid();
     clearGrid();
     StatusData::Category c;
-    if (row < m_catalogueCount) {
-        c = StatusData::category(CategoryList->item(row)->text());
+    const int catalogueCount = int(m_catalogue.titles.size());
+    if (row < catalogueCount) {
+        c = m_catalogue.category(CategoryList->item(row)->text());
         if (!c.found || c.emptySubgroup) {
             Msg::warning(QStringLiteral("Категория не найдена!"));
             return;
         }
-    } else if (row == m_catalogueCount) {
+    } else if (row == catalogueCount) {
         c = StatusData::schemes();
     } else {
         c = StatusData::cards();
@@ -227,7 +228,7 @@ void TStatusEditForm::RightsGridItemChanged(QTableWidgetItem *item) {
 
 void TStatusEditForm::SaveBtnClick() {
     storeGrid();
-    StatusData::save(m_statusId, m_rights);
+    StatusData::save(m_statusId, m_loaded, m_rights);
     session().LoadRights();
     closeWindow();
 }

@@ -25,7 +25,7 @@ public:
     TStatusEditForm(TGenMDIForm *main, int statusId, const QString &title);
     static TStatusEditForm *open(TGenMDIForm *main, int statusId, const QString &title);
 
-    // Reads the status's rights and the list of categories.
+    // Reads the status's rights and the whole rights catalogue: two statements.
     void load();
     int statusId() const { return m_statusId; }
     QString statusTitle() const { return m_title; }
@@ -55,7 +55,9 @@ private:
     // Keywords in the order first met, with their flags; grows as needed.
     QList<StatusData::AccessRow> m_rights;
     QHash<QString, int> m_index;
-    int m_catalogueCount = 0;
+    // The rights as read, so that saving writes only what this editor changed.
+    QList<StatusData::AccessRow> m_loaded;
+    StatusData::Catalogue m_catalogue;
     int m_shownType = 0;
     bool m_filling = false;
 };

@@ -199,7 +199,11 @@ void TStatusManagerForm::DeleteBtnClick() {
         if (!Msg::confirmDelete(
                 QStringLiteral("Внимание! Вы действительно хотите удалить статус полномочий?")))
             return;
-        StatusData::hide(title);
+        // Someone may have been given the status since the question.
+        if (StatusData::hideIfFree(title) == StatusData::Outcome::HasHolders) {
+            DeleteBtnClick();
+            return;
+        }
         const QList<QListWidgetItem *> items = StatusList->selectedItems();
         if (!items.isEmpty())
             delete StatusList->takeItem(StatusList->row(items.first()));

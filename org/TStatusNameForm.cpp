@@ -71,24 +71,21 @@ void TStatusNameForm::OKBtnClick() {
         closeWindow();
         return;
     }
-    if (StatusData::titleExists(name)) {
+    const StatusData::Outcome done =
+        m_mode == Mode::Create ? StatusData::create(name) : StatusData::rename(m_oldTitle, name);
+    if (done == StatusData::Outcome::Duplicate) {
         Msg::warning(QStringLiteral("Статус с данным наименованием уже существует!"));
         if (m_owner)
             m_owner->reloadList();
         return;
     }
-    if (m_mode == Mode::Create) {
-        StatusData::create(name);
-        if (m_owner) {
-            m_owner->reloadList();
+    if (m_owner) {
+        m_owner->reloadList();
+        if (m_mode == Mode::Create) {
             m_owner->selectTitle(name);
             // Opens the rights editor only where the user may edit.
             m_owner->EditBtnClick();
         }
-    } else {
-        StatusData::rename(m_oldTitle, name);
-        if (m_owner)
-            m_owner->reloadList();
     }
     if (m_owner)
         m_owner->notifyRequester(name);

@@ -135,7 +135,7 @@ void TStructureEditForm::AddBtnClick() {
     QTreeWidgetItem *node = selectedOrRoot();
     if (!node)
         return;
-    TDepartmentEditForm::openCreate(mainForm(), node->text(0), DepartmentTree::depth(node) + 1);
+    TDepartmentEditForm::openCreate(mainForm(), node->text(0));
 }
 
 void TStructureEditForm::RenameBtnClick() {
@@ -169,7 +169,16 @@ void TStructureEditForm::DelBtnClick() {
     }
     if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить подразделение?")))
         return;
-    DepartmentData::hide(node->text(0));
+    // The children that count are those stored now: another workplace may have
+    // added one since the tree was loaded.
+    const DepartmentData::Outcome done = DepartmentData::hide(node->text(0));
+    if (done != DepartmentData::Outcome::Done) {
+        if (done == DepartmentData::Outcome::HasChildren)
+            Msg::warning(QStringLiteral("Не следует удалять подразделение, содержащее дочерние отделы!"),
+                         QStringLiteral("Логическая ошибка"));
+        reloadTree();
+        return;
+    }
     QTreeWidgetItem *parent = node->parent();
     delete node;
     // A parent left without children is drawn as a leaf now.

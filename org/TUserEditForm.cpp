@@ -166,8 +166,9 @@ TUserEditForm *TUserEditForm::openCreate(TGenMDIForm *main, TUserManageForm *man
     });
 }
 
-TUserEditForm *TUserEditForm::openEdit(TGenMDIForm *main, TUserManageForm *manager, const QString &name) {
-    const std::optional<UserData::UserRow> user = UserData::userByName(name);
+TUserEditForm *TUserEditForm::openEdit(TGenMDIForm *main, TUserManageForm *manager, int userId,
+                                       const QString &name) {
+    const std::optional<UserData::UserRow> user = UserData::userById(userId);
     if (!user)
         return nullptr;
     return main->openChild<TUserEditForm>(main->MakeWindowName(kFamily), 4, [&](TUserEditForm *f) {
@@ -331,60 +332,43 @@ void TUserEditForm::OKBtnClick() {
         return;
     }
 
-    // A choice deleted by someone else meanwhile counts as no choice.
-    const int departmentId = DepartmentData::idByName(department);
-    if (departmentId == 0) {
-        refuse(noDepartment);
-        return;
-    }
-    const std::optional<UserData::PostSlot> post = UserData::post(postName, departmentId);
-    if (!post) {
-        refuse(noPost);
-        return;
-    }
-    const int statusId = StatusData::idByTitle(status);
-    if (statusId == 0) {
-        refuse(noStatus);
-        return;
-    }
-
-    const QString message = QStringLiteral("Сообщение");
-    UserData::UserValues v;
-    v.name = name;
-    v.login = login;
-    v.departmentId = departmentId;
-    v.postId = post->id;
-    v.statusId = statusId;
-    if (!m_edit) {
-        if (UserData::nameTaken(name)) {
-            refuse(QStringLiteral("Пользователь с данным именем уже существует!"), message);
-            return;
-        }
-        if (UserData::loginTaken(login)) {
-            refuse(kLoginTaken, message);
-            return;
-        }
-        if (UserData::holderCount(post->id) >= post->count) {
-            refuse(kNoFreePost, message);
-            return;
-        }
-        v.parole = Password::hash(byDefault ? defaultUserPassword() : Parole->text());
-        m_userId = UserData::insertUser(v);
-    } else {
-        // The name is not checked: two people may share one.
-        if (UserData::loginTaken(login, m_userId)) {
-            refuse(kLoginTaken, message);
-            return;
-        }
-        // A full post is fine for the user who already holds it.
-        if (UserData::holderCount(post->id) >= post->count && UserData::currentPostId(m_userId) != post->id) {
-            refuse(kNoFreePost, message);
-            return;
-        }
-        v.parole = byDefault ? Password::hash(defaultUserPassword())
+    // Every check is made again in the transaction that writes, on what is
+    // stored then: a choice deleted meanwhile counts as no choice, and a name,
+    // login or place taken meanwhile by another workplace is refused here.
+    UserData::Request r;
+    r.userId = m_edit ? m_userId : 0;
+    r.name = name;
+    r.login = login;
+    r.department = department;
+    r.post = postName;
+    r.status = status;
+    if (!m_edit)
+        r.parole = Password::hash(byDefault ? defaultUserPassword() : Parole->text());
+    else
+        r.parole = byDefault ? Password::hash(defaultUserPassword())
                              : Password::forSave(Parole->text(), m_paroleTouched, m_storedParole);
-        UserData::updateUser(m_userId, v);
+    const QString message = QStringLiteral("Сообщение");
+    const UserData::Result saved = UserData::save(r);
+    switch (saved.outcome) {
+    case UserData::Outcome::Saved:
+        break;
+    case UserData::Outcome::NoDepartment:
+        return refuse(noDepartment);
+    case UserData::Outcome::NoPost:
+        return refuse(noPost);
+    case UserData::Outcome::NoStatus:
+        return refuse(noStatus);
+    case UserData::Outcome::NameTaken:
+        return refuse(QStringLiteral("Пользователь с данным именем уже существует!"), message);
+    case UserData::Outcome::LoginTaken:
+        return refuse(kLoginTaken, message);
+    case UserData::Outcome::PostFull:
+        return refuse(kNoFreePost, message);
+    case UserData::Outcome::Gone:
+        // Deleted from another workplace while the editor was open.
+        return refuse(QStringLiteral("Пользователь не найден!"));
     }
+    m_userId = saved.userId;
 
     if (auto *manager =
             qobject_cast<TUserManageForm *>(mainForm()->findChildWindow(QStringLiteral("UserManagerForm"))))

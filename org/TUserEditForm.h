@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 class TUserManageForm;
 
-// Creates a user or edits one found by name. The stored password is never
+// Creates a user or edits one. The stored password is never
 // shown: an existing user's password box holds a mask, and the stored value
 // stays unless a new password is typed.
 class TUserEditForm : public TChildForm {
@@ -21,8 +21,10 @@ public:
     // The department list is the manager's tree; its chosen department and
     // post are preselected.
     static TUserEditForm *openCreate(TGenMDIForm *main, TUserManageForm *manager);
-    // nullptr when no visible user has that name any more.
-    static TUserEditForm *openEdit(TGenMDIForm *main, TUserManageForm *manager, const QString &name);
+    // The user is found by ID: namesakes are different people. nullptr when
+    // the user is no longer visible.
+    static TUserEditForm *openEdit(TGenMDIForm *main, TUserManageForm *manager, int userId,
+                                   const QString &name);
 
     bool editMode() const { return m_edit; }
     int userId() const { return m_userId; }

@@ -11,6 +11,7 @@
 #include "TStatusManagerForm.h"
 #include "TUserManageForm.h"
 #include "UserData.h"
+#include "core/Db.h"
 #include "core/Msg.h"
 #include "core/Password.h"
 #include "core/Session.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -308,60 +310,85 @@ void TUserImportForm::ExecuteBtnClick() {
         return;
 
     // A choice deleted meanwhile counts as no choice.
-    const int departmentId = DepartmentData::idByName(department);
-    if (departmentId == 0)
+    UserData::Target target;
+    switch (UserData::resolve(department, postName, status, target)) {
+    case UserData::Outcome::NoDepartment:
         return Msg::warning(noDepartment);
-    const std::optional<UserData::PostSlot> post = UserData::post(postName, departmentId);
-    if (!post)
+    case UserData::Outcome::NoPost:
         return Msg::warning(noPost);
-    const int statusId = StatusData::idByTitle(status);
-    if (statusId == 0)
+    case UserData::Outcome::NoStatus:
         return Msg::warning(noStatus);
+    default:
+        break;
+    }
+    target.parole = Password::hash(defaultUserPassword()); // the same for all: hashed once
 
-    // Existing names, logins and holders are read once and kept up to date
-    // here, so lines imported earlier in this run count as well.
-    PeopleData::UserKeys taken = PeopleData::visibleUserKeys();
-    int holders = UserData::holderCount(post->id);
     const int format = LoginFormatBox->currentIndex() + 1;
-    QString passwordHash; // the same default password for all: hashed once
-    QStringList errors;
+    QList<QString> pending; // lines in order, each with its user
+    QList<UserData::NewUser> users;
     for (const QString &line : lines) {
         if (!line.contains(QLatin1Char(' ')))
             continue;
-        const QString name = line.left(kMaxNameLength);
-        const QString login = LoginFormat::makeLogin(line, format).left(kMaxLoginLength);
-        const QString nameKey = PeopleData::compareKey(name);
-        const QString loginKey = PeopleData::compareKey(login);
-        if (taken.names.contains(nameKey)) {
-            errors << QStringLiteral("> ") + line
-                   << QStringLiteral("Пользователь с данным именем уже существует!") << QString();
-            continue;
+        pending << line;
+        users << UserData::NewUser{line.left(kMaxNameLength),
+                                   LoginFormat::makeLogin(line, format).left(kMaxLoginLength)};
+    }
+
+    QStringList errors;
+    QSet<int> imported; // positions in `pending`
+    // A batch is one transaction of a few statements. When one fails, its
+    // lines are taken one at a time, so the lines before the failing one stay
+    // imported, as do earlier batches.
+    auto run = [&](qsizetype from, qsizetype count) {
+        const QList<UserData::Outcome> outcomes = UserData::importBatch(target, users.mid(from, count));
+        for (qsizetype k = 0; k < outcomes.size(); ++k) {
+            const QString head = QStringLiteral("> ") + pending.at(from + k);
+            switch (outcomes.at(k)) {
+            case UserData::Outcome::Saved:
+                imported.insert(int(from + k));
+                break;
+            case UserData::Outcome::NameTaken:
+                errors << head << QStringLiteral("Пользователь с данным именем уже существует!") << QString();
+                break;
+            case UserData::Outcome::LoginTaken:
+                errors << head << QStringLiteral("Пользователь с данным логином уже существует!")
+                       << QString();
+                break;
+            case UserData::Outcome::PostFull:
+                errors << head << QStringLiteral("Отсутствует свободная должность в данном подразделении!")
+                       << QStringLiteral("Выберите другую должность или расширьте штатное расписание.")
+                       << QString();
+                break;
+            default: // the post or status went meanwhile
+                errors << head << (outcomes.at(k) == UserData::Outcome::NoPost ? noPost : noStatus)
+                       << QString();
+                break;
+            }
         }
-        if (taken.logins.contains(loginKey)) {
-            errors << QStringLiteral("> ") + line
-                   << QStringLiteral("Пользователь с данным логином уже существует!") << QString();
-            continue;
+    };
+    try {
+        for (qsizetype from = 0; from < users.size(); from += kBatch) {
+            const qsizetype count = qMin<qsizetype>(kBatch, users.size() - from);
+            try {
+                run(from, count);
+            } catch (const DbError &) {
+                if (count == 1)
+                    throw;
+                for (qsizetype k = 0; k < count; ++k)
+                    run(from + k, 1);
+            }
         }
-        if (holders >= post->count) {
-            errors << QStringLiteral("> ") + line
-                   << QStringLiteral("Отсутствует свободная должность в данном подразделении!")
-                   << QStringLiteral("Выберите другую должность или расширьте штатное расписание.")
-                   << QString();
-            continue;
-        }
-        if (passwordHash.isEmpty())
-            passwordHash = Password::hash(defaultUserPassword());
-        UserData::UserValues u;
-        u.name = name;
-        u.login = login;
-        u.parole = passwordHash;
-        u.departmentId = departmentId;
-        u.postId = post->id;
-        u.statusId = statusId;
-        UserData::insertUser(u);
-        taken.names.insert(nameKey);
-        taken.logins.insert(loginKey);
-        ++holders;
+    } catch (const DbError &) {
+        // What was imported stays, and leaves the list: trying again must
+        // not report those lines as duplicates.
+        QStringList rest;
+        for (qsizetype k = 0; k < pending.size(); ++k)
+            if (!imported.contains(int(k)))
+                rest << pending.at(k);
+        NameList->setPlainText(rest.join(QLatin1Char('\n')));
+        if (!imported.isEmpty() && m_manager)
+            m_manager->showDepartment(department);
+        throw;
     }
     NameList->clear();
     if (errors.isEmpty()) {

@@ -22,6 +22,8 @@ public:
     static constexpr int kMaxListLength = 50000;
     static constexpr int kMaxNameLength = 70;
     static constexpr int kMaxLoginLength = 20;
+    // Lines written per transaction: a few statements each, whatever the size.
+    static constexpr int kBatch = 50;
     static QString sampleName() { return QStringLiteral("Иванов Пётр Сергеевич"); }
 
     explicit TUserImportForm(TGenMDIForm *main);

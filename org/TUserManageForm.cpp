@@ -147,7 +147,7 @@ void TUserManageForm::fillPostFilter() {
 }
 
 void TUserManageForm::fillUserList() {
-    m_users = UserData::userNames(chosenDepartment(), chosenPost());
+    m_users = UserData::users(chosenDepartment(), chosenPost());
     {
         const QSignalBlocker quiet(SearchBox);
         SearchBox->clear();
@@ -158,7 +158,12 @@ void TUserManageForm::fillUserList() {
 void TUserManageForm::showUsers() {
     UserList->setUpdatesEnabled(false);
     UserList->clear();
-    UserList->addItems(m_filter.matching(m_users));
+    // Each entry carries its user's ID: namesakes are told apart by it.
+    for (const UserData::Listed &u : m_users)
+        if (m_filter.matches(u.name)) {
+            auto *item = new QListWidgetItem(u.name, UserList);
+            item->setData(Qt::UserRole, u.id);
+        }
     UserList->setUpdatesEnabled(true);
     StatusBar->setText(
         Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));
@@ -183,6 +188,11 @@ QString TUserManageForm::selectedUser() const {
     return item && item->isSelected() ? item->text() : QString();
 }
 
+int TUserManageForm::selectedUserId() const {
+    const QListWidgetItem *item = UserList->currentItem();
+    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+}
+
 void TUserManageForm::NewUserBtnClick() {
     TUserEditForm::openCreate(mainForm(), this);
 }
@@ -190,24 +200,22 @@ void TUserManageForm::NewUserBtnClick() {
 void TUserManageForm::EditUserBtnClick() {
     if (!EditUserBtn->isEnabled())
         return;
-    const QString name = selectedUser();
-    if (!name.isEmpty())
-        TUserEditForm::openEdit(mainForm(), this, name);
+    if (const int id = selectedUserId())
+        TUserEditForm::openEdit(mainForm(), this, id, selectedUser());
 }
 
 void TUserManageForm::DelUserBtnClick() {
     if (!DelUserBtn->isEnabled())
         return;
-    const QString name = selectedUser();
-    if (name.isEmpty())
+    const int id = selectedUserId();
+    if (id == 0)
         return;
     if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить пользователя?")))
         return;
-    UserData::hideUser(name);
-    // Every visible user of that name is hidden, so every entry goes.
-    m_users.removeAll(name);
+    UserData::hideUser(id);
+    m_users.removeIf([id](const UserData::Listed &u) { return u.id == id; });
     for (int i = UserList->count() - 1; i >= 0; --i)
-        if (UserList->item(i)->text() == name)
+        if (UserList->item(i)->data(Qt::UserRole).toInt() == id)
             delete UserList->takeItem(i);
     StatusBar->setText(
         Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));

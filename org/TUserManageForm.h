@@ -2,6 +2,7 @@
 #include "PeopleFilter.h"
 #include <QStringList>
 
+#include "UserData.h"
 #include "core/TChildForm.h"
 
 class DepartmentTree;
@@ -62,7 +63,8 @@ private:
     void fillUserList();
     void showUsers();
     QString selectedUser() const;
+    int selectedUserId() const; // 0 when none is selected
 
     PeopleFilter m_filter;
-    QStringList m_users; // the list as loaded, before the search narrows it
+    QList<UserData::Listed> m_users; // the list as loaded, before the search narrows it
 };

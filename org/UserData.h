@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -12,11 +13,15 @@ namespace UserData {
 // Distinct post names for the post filter: of the department, or of all
 // departments when the name is empty.
 QStringList postFilterNames(const QString &department);
-// Names of the visible users of a department and/or post; an empty
-// department or post does not narrow the list. One statement.
-QStringList userNames(const QString &department, const QString &post);
-// Hides every user of that name.
-void hideUser(const QString &name);
+// The visible users of a department and/or post, in the order returned; an
+// empty department or post does not narrow the list. One statement.
+struct Listed {
+    int id = 0;
+    QString name;
+};
+QList<Listed> users(const QString &department, const QString &post);
+// Hides that user only: namesakes stay.
+void hideUser(int id);
 
 // --- user editor: reading
 struct UserRow {
@@ -27,8 +32,8 @@ struct UserRow {
     int postId = 0;
     int statusId = 0;
 };
-// The first visible user of that name.
-std::optional<UserRow> userByName(const QString &name);
+// The visible user with that ID.
+std::optional<UserRow> userById(int id);
 QString departmentName(int id);
 // Empty when the post is hidden.
 QString postName(int id);
@@ -39,31 +44,45 @@ QStringList departmentPosts(const QString &department);
 QStringList statusTitles();
 
 // --- user editor: saving
-struct PostSlot {
-    int id = 0;
-    int count = 0; // POSTCOUNT: how many visible users may hold it
-};
-// The visible post of that name in the department.
-std::optional<PostSlot> post(const QString &name, int departmentId);
-// Visible users holding the post.
-int holderCount(int postId);
-// The post the user holds now.
-int currentPostId(int userId);
-// Whether a visible user has that name.
-bool nameTaken(const QString &name);
-// Whether a visible user other than exceptUserId has that login.
-bool loginTaken(const QString &login, int exceptUserId = 0);
-
-struct UserValues {
+// What the editor saves: the department, post and status by their visible
+// names, as chosen. All checks are made in the transaction that writes, on
+// what is stored then.
+struct Request {
+    int userId = 0; // 0 creates a user
     QString name;
     QString login;
     QString parole; // already hashed
+    QString department;
+    QString post;
+    QString status;
+};
+enum class Outcome { Saved, NoDepartment, NoPost, NoStatus, NameTaken, LoginTaken, PostFull, Gone };
+struct Result {
+    Outcome outcome = Outcome::Saved;
+    int userId = 0;
+};
+Result save(const Request &r);
+
+// --- the import
+// The department, post and status of an import, resolved once.
+struct Target {
     int departmentId = 0;
     int postId = 0;
     int statusId = 0;
+    QString parole; // already hashed
 };
-// The new user's ID; the creator is the session's user.
-int insertUser(const UserValues &v);
-void updateUser(int id, const UserValues &v);
+// The IDs of the chosen names; an outcome other than Saved says which is gone.
+Outcome resolve(const QString &department, const QString &post, const QString &status, Target &t);
+// One line to import: the full name and its login, already cut to length.
+struct NewUser {
+    QString name;
+    QString login;
+};
+// Imports a batch of lines in one transaction, in a few statements whatever
+// the batch's size: each line gets Saved, NameTaken, LoginTaken or PostFull
+// (or NoPost / NoStatus for all when those are gone). Lines of the batch and
+// users stored before count alike; a concurrent writer that takes a name or a
+// login first makes that line a duplicate, never an error.
+QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines);
 
 } // namespace UserData

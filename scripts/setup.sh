@@ -7,8 +7,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-translations-l10n libssl-dev
-  firebird3.0-server-core firebird3.0-utils firebird3.0-server libfbclient2
+  qt6-base-dev qt6-base-dev-tools
+  firebird3.0-server-core firebird3.0-utils firebird3.0-server libfbclient2 firebird-dev
+  qt6-translations-l10n libssl-dev
   fonts-dejavu-core xvfb xauth
   libxlsxwriter-dev
 )

@@ -15,6 +15,7 @@ int main(int argc, char *argv[]) {
     if (argc < 2)
         return 2;
     AppFiles::setAppDir(QString::fromLocal8Bit(argv[1]));
+    holdTerminationSignals(); // as the program does
     TDM dm;
     {
         Msg::Recorder quiet; // a failed open must not wait for a click

@@ -201,7 +201,7 @@ private slots:
         setAbbreviation(l2, QString());
         TStructureEditForm *f = structure();
         for (const QString &parent : {QStringLiteral("Ветка"), QStringLiteral("Петля 2")}) {
-            TDepartmentEditForm::openCreate(w.get(), parent, 2);
+            TDepartmentEditForm::openCreate(w.get(), parent);
             TDepartmentEditForm *e = editForm();
             e->Value->setText(QStringLiteral("Под ") + parent);
             e->OKBtnClick();
@@ -289,6 +289,90 @@ private slots:
         QCOMPARE(Db::scalar(QStringLiteral("select PARENT_ID from DEPARTMENT where ID=?"), {d}).toInt(), a);
         QCOMPARE(shape(f->tree()),
                  (QStringList{"Организация", "-А", "--Б", "---В", "---Ж", "--Г", "---Д", "----Е"}));
+    }
+
+    // The tree changes behind open dialogs: the move, the create dialog and
+    // the deletion act on the tree as stored when they write. Another
+    // workplace's change is a plain write on this connection here.
+    void movedBranchTakesChildrenAddedMeanwhile() {
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        const int b = addDepartment(QStringLiteral("Б"), a, 2);
+        const int c = addDepartment(QStringLiteral("В"), root, 1);
+        addDepartment(QStringLiteral("Г"), c, 2);
+        TStructureEditForm *f = structure();
+        QVERIFY(f->tree()->selectByName(QStringLiteral("Б")));
+        f->MoveBtnClick();
+        auto *m = qobject_cast<TSelectDepartmentForm *>(w->activeChild());
+        QVERIFY(m);
+        // Created while the dialog is open: the dialog's tree has no "Б" children.
+        const int child = addDepartment(QStringLiteral("Новый"), b, 3);
+        addDepartment(QStringLiteral("Внук"), child, 4);
+        QVERIFY(m->tree()->selectByName(QStringLiteral("Г")));
+        m->MoveBtnClick();
+        settle();
+        QCOMPARE(level(QStringLiteral("Б")), 3);
+        QCOMPARE(level(QStringLiteral("Новый")), 4);
+        QCOMPARE(level(QStringLiteral("Внук")), 5);
+        QCOMPARE(shape(f->tree()),
+                 (QStringList{"Организация", "-А", "-В", "--Г", "---Б", "----Новый", "-----Внук"}));
+    }
+
+    void staleDialogsRefuseWhatIsGone_data() {
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("moved department") << QStringLiteral("Б");
+        QTest::newRow("move target") << QStringLiteral("В");
+        QTest::newRow("parent of a new one") << QStringLiteral("А");
+    }
+    void staleDialogsRefuseWhatIsGone() {
+        QFETCH(QString, gone);
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        addDepartment(QStringLiteral("Б"), root, 1);
+        addDepartment(QStringLiteral("В"), root, 1);
+        TStructureEditForm *f = structure();
+        Msg::Recorder rec;
+        const bool create = gone == QStringLiteral("А");
+        QVERIFY(f->tree()->selectByName(create ? QStringLiteral("А") : QStringLiteral("Б")));
+        if (create)
+            f->AddBtn->click();
+        else
+            f->MoveBtnClick();
+        Db::exec(QStringLiteral("update DEPARTMENT set VISIBLE=0 where NAME=?"), {gone});
+        if (create) {
+            TDepartmentEditForm *e = editForm();
+            QVERIFY(e);
+            e->Value->setText(QStringLiteral("Под А"));
+            e->OKBtnClick();
+            QCOMPARE(
+                Db::scalar(QStringLiteral("select count(*) from DEPARTMENT where PARENT_ID=?"), {a}).toInt(),
+                0);
+        } else {
+            auto *m = qobject_cast<TSelectDepartmentForm *>(w->activeChild());
+            QVERIFY(m && m->tree()->selectByName(QStringLiteral("В")));
+            m->MoveBtnClick();
+            QCOMPARE(Db::scalar(QStringLiteral("select PARENT_ID from DEPARTMENT where NAME=?"),
+                                {QStringLiteral("Б")})
+                         .toInt(),
+                     root);
+        }
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].text, QStringLiteral("Подразделение не найдено!"));
+        settle();
+        QVERIFY(!f->tree()->selectByName(gone)); // the window shows the tree as it is now
+    }
+
+    // A child added elsewhere after the tree was loaded blocks the deletion.
+    void deleteChecksStoredChildren() {
+        const int a = addDepartment(QStringLiteral("А"), root, 1);
+        TStructureEditForm *f = structure();
+        QVERIFY(f->tree()->selectByName(QStringLiteral("А")));
+        addDepartment(QStringLiteral("Б"), a, 2);
+        Msg::Recorder rec;
+        f->DelBtn->click();
+        QCOMPARE(rec.shown.size(), 2); // the question, then the refusal
+        QCOMPARE(rec.shown[1].text,
+                 QStringLiteral("Не следует удалять подразделение, содержащее дочерние отделы!"));
+        QCOMPARE(level(QStringLiteral("А")), 1);
+        QCOMPARE(shape(f->tree()), (QStringList{"Организация", "-А", "--Б"}));
     }
 
     void moveIntoOwnBranchOrOntoItself() {

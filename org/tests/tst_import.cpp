@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/TGenMDIForm.h"
 #include "org/LoginFormat.h"
+#include "org/OrgData.h"
 #include "org/TUserImportForm.h"
 #include "org/TUserManageForm.h"
 
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -271,6 +273,42 @@ private slots:
                         loginTaken("Петров Пётр Петрович") + nameTaken("Петров Павел Павлович")));
     }
 
+    // A line fails to be written: the lines before it stay imported and leave
+    // the list, so pressing "Выполнить" again imports the rest without
+    // reporting the first ones as duplicates.
+    void retryAfterFailingLine() {
+        TUserImportForm *f = openImport(QStringLiteral("Делопроизводитель"), QStringLiteral("Сотрудник"));
+        f->NameList->setPlainText(QStringLiteral("Первов Пётр Петрович\nВторов Василий Васильевич\n"
+                                                 "Третьяков Тимофей Тимофеевич"));
+        // The batch fails, then, line by line, the second line.
+        int writes = 0;
+        std::function<void()> failing;
+        failing = [&] {
+            ++writes;
+            OrgData::setBeforeWrite(failing);
+            if (writes == 1 || writes == 3)
+                throw DbError(QStringLiteral("Сбой записи"));
+        };
+        OrgData::setBeforeWrite(failing);
+        Msg::Recorder rec;
+        bool failed = false;
+        try {
+            f->ExecuteBtnClick();
+        } catch (const DbError &) {
+            failed = true;
+        }
+        OrgData::setBeforeWrite(nullptr);
+        QVERIFY(failed);
+        QCOMPARE(importedNames(), QStringList{"Первов Пётр Петрович"});
+        QCOMPARE(f->NameList->toPlainText(),
+                 QStringLiteral("Второв Василий Васильевич\nТретьяков Тимофей Тимофеевич"));
+
+        f->ExecuteBtn->click();
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(importedNames(), (QStringList{"Первов Пётр Петрович", "Второв Василий Васильевич",
+                                               "Третьяков Тимофей Тимофеевич"}));
+    }
+
     // A long line keeps its first 70 characters as the name and 20 of the
     // login; two lines that agree in those 70 are namesakes.
     void longLinesCut() {
@@ -300,8 +338,9 @@ private slots:
         QCOMPARE(f->NameList->toPlainText().size(), TUserImportForm::kMaxListLength);
     }
 
-    // A list of a few hundred names fits and comes in whole, at a cost that
-    // does not grow with the users already there.
+    // A list of a few hundred names fits and comes in whole, in a few
+    // statements per batch of lines: not one per name, and not growing with
+    // the users already there.
     void longListImportedWhole() {
         addPost(QStringLiteral("Стажер"), hr, 400);
         QStringList names;
@@ -314,7 +353,10 @@ private slots:
         f->ExecuteBtn->click();
         QCOMPARE(rec.shown.size(), 0);
         QCOMPARE(importedNames(), names);
-        QVERIFY2(Db::statementCount() <= 300 + 10, qPrintable(QString::number(Db::statementCount())));
+        const int batches = (300 + TUserImportForm::kBatch - 1) / TUserImportForm::kBatch;
+        // The IDs once, four per batch, and the management window's refill.
+        QVERIFY2(Db::statementCount() <= 1 + 4 * batches + 3,
+                 qPrintable(QString::number(Db::statementCount())));
     }
 };
 

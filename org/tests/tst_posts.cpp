@@ -330,6 +330,31 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
     }
 
+    // The post offered as free is taken elsewhere while the dialog is open:
+    // the move is refused and nothing changes, the post stays.
+    void moveToPostTakenMeanwhile() {
+        const int post = addPost("Водитель", staff);
+        const int mechanic = addPost("Механик", staff);
+        const int user = holder("Петров Пётр Петрович", "petrov", post);
+        Msg::Recorder rec;
+        TPostManagerForm *pm = manager("Отдел кадров");
+        choose(pm->PostList, "Водитель");
+        pm->DelPostBtn->click();
+        TPostDeleteForm *del = window<TPostDeleteForm>("PostDeleteForm1");
+        QVERIFY(del);
+        del->MoveOption->click();
+        del->PostBox->setCurrentIndex(del->PostBox->findText("Механик"));
+        holder("Сидоров Сидор Сидорович", "sidorov", mechanic);
+        del->ExecuteBtn->click();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].text,
+                 QStringLiteral("Отсутствует свободная должность в данном подразделении!\n"
+                                "Выберите другую должность или расширьте штатное расписание."));
+        QCOMPARE(postOf(user), post);
+        QCOMPARE(postVisible(post), 1);
+        QCOMPARE(window<TPostDeleteForm>("PostDeleteForm1"), del);
+    }
+
     // The move offers only free posts of the department, never the post itself;
     // a target deleted meanwhile is refused and changes nothing.
     void moveToAnotherPost() {

@@ -130,6 +130,8 @@ private slots:
         rec->shown.clear();
     }
     void cleanup() {
+        // Frames of closed windows go before the main window does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         mw.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         rec.reset();
@@ -266,7 +268,57 @@ private slots:
         QCOMPARE(stored(st, prefix + QString::number(fresh)), QStringLiteral("0/0/0"));
     }
 
-    // Opening a category costs the same however many headings it has.
+    // Two administrators edit one status at once: each save writes only the
+    // flags its editor changed, so both keep theirs.
+    void twoEditorsKeepEachOthersRights() {
+        const int st = addStatus("Оператор");
+        grant(st, "StructureManager", 1, 0, 0);
+        TStatusEditForm *first = TStatusEditForm::open(mw.get(), st, "Оператор");
+        TStatusEditForm *second = TStatusEditForm::open(mw.get(), st, "Оператор");
+        QVERIFY(first && second && first != second);
+        QVERIFY(choose(first, "Администрирование"));
+        QVERIFY(set(first, "StructureManager", 2, true));
+        QVERIFY(choose(second, "Администрирование"));
+        QVERIFY(set(second, "StructureManager", 0, false));
+        QVERIFY(set(second, "PostManager", 0, true));
+        first->SaveBtn->click();
+        second->SaveBtn->click();
+        QCOMPARE(stored(st, "StructureManager"), QStringLiteral("0/0/1"));
+        QCOMPARE(stored(st, "PostManager"), QStringLiteral("1/0/0"));
+        QVERIFY(rec->shown.isEmpty());
+    }
+
+    // "Редактировать" opens the editor in three statements: the status, its
+    // rights and the whole catalogue.
+    void editorOpensInThreeStatements() {
+        addStatus("Оператор");
+        TStatusManagerForm *m = manager();
+        QVERIFY(m->selectTitle("Оператор"));
+        Db::resetStatementCount();
+        m->EditBtn->click();
+        QVERIFY(window<TStatusEditForm>());
+        QVERIFY2(Db::statementCount() <= 3, qPrintable(QString::number(Db::statementCount())));
+    }
+
+    // The session reads its rights again only when something they derive
+    // from changed: otherwise one statement tells it so.
+    void rightsReadAgainOnlyWhenChanged() {
+        session().LoadRights();
+        Db::resetStatementCount();
+        session().LoadRights();
+        QCOMPARE(Db::statementCount(), 1);
+        QVERIFY(session().canDelete("StatusManager"));
+        Db::exec("update ACCESS set TO_DELETE=0 where STATUS_ID=? and KEYWORD='StatusManager'",
+                 {adminStatus});
+        session().LoadRights();
+        QVERIFY(!session().canDelete("StatusManager"));
+        // The list window applies them when it reloads them.
+        TStatusManagerForm *m = manager();
+        QVERIFY(!m->DeleteBtn->isEnabled());
+    }
+
+    // Opening a catalogue category costs nothing, however many headings it
+    // has: the editor read the whole catalogue when it opened.
     void categoryLoadIsBounded() {
         addGroup("Малая", 1, {2});
         QList<int> many;
@@ -284,9 +336,8 @@ private slots:
         };
         const qint64 small = cost("Малая");
         const qint64 large = cost("Большая");
-        QVERIFY(small > 0);
-        QCOMPARE(large, small);
-        QVERIFY(small <= 3);
+        QCOMPARE(small, 0);
+        QCOMPARE(large, 0);
 
         QTableWidget *g = e->RightsGrid;
         QCOMPARE(g->rowCount(), 90);
@@ -437,6 +488,9 @@ private slots:
         QCOMPARE(offered, QStringList({"Администратор", "Гость"}));
         QVERIFY(!dlg->AssignOption->isChecked());
         QVERIFY(!dlg->DeleteOption->isChecked());
+
+        // Given the status elsewhere while the dialog is open: handled too.
+        users << addUser("Новичок", "late", "x", rootDepartment(), op);
 
         // No action chosen, or no status to assign: nothing happens.
         dlg->ExecuteBtn->click();

@@ -7,6 +7,7 @@
 #include "org/DepartmentTree.h"
 #include "org/TUserEditForm.h"
 #include "org/TUserManageForm.h"
+#include "org/UserData.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 using namespace TestSupport;
@@ -513,15 +515,71 @@ private slots:
                  QStringLiteral("Количество пользователей в списке:  <b>%1</b>").arg(yes ? 1 : 2));
     }
 
-    // Two visible users of one name: the editor takes the older one.
-    void editTakesFirstOfSameName() {
+    // Two visible users of one name: each entry stands for its own user, for
+    // "Редактировать" and for "Удалить".
+    void namesakesToldApart() {
         const int hr = addDepartment(QStringLiteral("Отдел кадров"), root, 1);
         const int post = addPost(QStringLiteral("Инспектор"), hr, 5);
-        person(QStringLiteral("Смирнов Олег"), QStringLiteral("smirnov1"), hr, post);
-        person(QStringLiteral("Смирнов Олег"), QStringLiteral("smirnov2"), hr, post);
-        TUserEditForm *ed = openExisting(manager(), QStringLiteral("Смирнов Олег"));
-        QVERIFY(ed);
-        QCOMPARE(ed->Login->text(), QStringLiteral("smirnov1"));
+        const int first = person(QStringLiteral("Смирнов Олег"), QStringLiteral("smirnov1"), hr, post);
+        const int second = person(QStringLiteral("Смирнов Олег"), QStringLiteral("smirnov2"), hr, post);
+        TUserManageForm *m = manager();
+        const QList<QListWidgetItem *> twins =
+            m->UserList->findItems(QStringLiteral("Смирнов Олег"), Qt::MatchExactly);
+        QCOMPARE(twins.size(), 2);
+        QStringList logins;
+        for (QListWidgetItem *item : twins) {
+            m->UserList->setCurrentItem(item);
+            m->EditUserBtn->click();
+            TUserEditForm *ed = editor();
+            QVERIFY(ed);
+            logins << ed->Login->text();
+            ed->CancelBtn->click();
+            settle();
+        }
+        QCOMPARE(QSet<QString>(logins.begin(), logins.end()),
+                 (QSet<QString>{QStringLiteral("smirnov1"), QStringLiteral("smirnov2")}));
+
+        m->UserList->setCurrentItem(twins.at(logins.indexOf(QStringLiteral("smirnov2"))));
+        Msg::Recorder rec;
+        rec.answerNext(QMessageBox::Yes);
+        m->DelUserBtn->click();
+        QCOMPARE(column(second, "VISIBLE").toInt(), 0);
+        QCOMPARE(column(first, "VISIBLE").toInt(), 1);
+        QCOMPARE(m->UserList->findItems(QStringLiteral("Смирнов Олег"), Qt::MatchExactly).size(), 1);
+    }
+
+    // Names are unique when users are created; editing may give a user the
+    // name of another, also of one created through the editor.
+    void createdNamesUniqueEditedMayRepeat() {
+        const int hr = addDepartment(QStringLiteral("Отдел кадров"), root, 1);
+        addPost(QStringLiteral("Инспектор"), hr, 5);
+        auto request = [&](int id, const QString &name, const QString &login) {
+            UserData::Request r;
+            r.userId = id;
+            r.name = name;
+            r.login = login;
+            r.parole = QStringLiteral("x");
+            r.department = QStringLiteral("Отдел кадров");
+            r.post = QStringLiteral("Инспектор");
+            r.status = QStringLiteral("Администратор");
+            return r;
+        };
+        const UserData::Result a =
+            UserData::save(request(0, QStringLiteral("Орлов Иван"), QStringLiteral("orlov")));
+        const UserData::Result b =
+            UserData::save(request(0, QStringLiteral("Орлова Анна"), QStringLiteral("orlova")));
+        QCOMPARE(a.outcome, UserData::Outcome::Saved);
+        QCOMPARE(b.outcome, UserData::Outcome::Saved);
+        QCOMPARE(
+            UserData::save(request(b.userId, QStringLiteral("Орлов Иван"), QStringLiteral("orlova"))).outcome,
+            UserData::Outcome::Saved);
+        QCOMPARE(column(b.userId, "NAME"), QStringLiteral("Орлов Иван"));
+        QCOMPARE(UserData::save(request(0, QStringLiteral("Орлов Иван"), QStringLiteral("orlov3"))).outcome,
+                 UserData::Outcome::NameTaken);
+        // Hidden users free their name and login.
+        Db::exec(QStringLiteral("update USERS set VISIBLE=0 where NAME=?"), {QStringLiteral("Орлов Иван")});
+        QCOMPARE(UserData::save(request(0, QStringLiteral("Орлов Иван"), QStringLiteral("orlov"))).outcome,
+                 UserData::Outcome::Saved);
     }
 
     void rightsEnableButtons_data() {

@@ -1,6 +1,7 @@
 // Renders the main windows with the demo data into PNG files.
 #include "tests/support/TestSupport.h"
 
+#include "core/Db.h"
 #include "core/Ini.h"
 #include "core/Session.h"
 #include "core/TAboutForm.h"
@@ -98,7 +99,11 @@ void organisationShots() {
     shot(rights, QStringLiteral("org-rights"));
     TUserManageForm *users = TUserManageForm::open(&w);
     save(&w, QStringLiteral("org-users"));
-    TUserEditForm *editor = TUserEditForm::openEdit(&w, users, QStringLiteral("Демидова Алина Романовна"));
+    const QString edited = QStringLiteral("Демидова Алина Романовна");
+    TUserEditForm *editor = TUserEditForm::openEdit(
+        &w, users,
+        Db::scalar(QStringLiteral("select ID from USERS where NAME=? and VISIBLE=1"), {edited}).toInt(),
+        edited);
     shot(editor, QStringLiteral("org-user-edit"));
     TUserImportForm *import = TUserImportForm::open(&w, users);
     import->NameList->setPlainText(QStringLiteral("Иванов Пётр Сергеевич\nПетрова Анна Ивановна"));

@@ -4,6 +4,7 @@
 #include "core/Ini.h"
 #include "core/Password.h"
 #include "core/Session.h"
+#include "core/Settings.h"
 #include "core/TGenMDIForm.h"
 
 #include <QFile>
@@ -51,6 +52,28 @@ void Env::writeConfig(const QString &host, const QString &database, int port) {
 bool Env::open() {
     Msg::Recorder quiet; // a failure is reported by the return value here
     return TDM::instance()->OpenDatabase();
+}
+
+bool useServer(Env &env) {
+    const QString host = qEnvironmentVariable("ORVELIN_TEST_SERVER_HOST");
+    const QString db = qEnvironmentVariable("ORVELIN_TEST_SERVER_DB");
+    if (host.isEmpty() || db.isEmpty())
+        return false;
+    env.writeConfig(host, db, qEnvironmentVariableIntValue("ORVELIN_TEST_SERVER_PORT") ?: 3050);
+    IniFile(QStringLiteral("config.ini"))
+        .writeString(QStringLiteral("Common"), QStringLiteral("ServerPassword"),
+                     qEnvironmentVariable("ORVELIN_TEST_SERVER_PASSWORD", "brolvecit"));
+    if (!env.open())
+        qFatal("cannot open the server database: %s", qPrintable(TDM::instance()->lastError()));
+    return true;
+}
+
+std::unique_ptr<DbConnection> secondClient(int lockTimeout) {
+    DbConfig cfg = DbConfig::load();
+    cfg.lockTimeout = lockTimeout;
+    auto c = std::make_unique<DbConnection>();
+    c->open(cfg);
+    return c;
 }
 
 int rootDepartment() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Application.h"
+#include "core/Db.h"
 #include "core/Msg.h"
 #include "core/TDM.h"
 
@@ -31,6 +32,15 @@ private:
 };
 
 QString templatePath(Env::Data data);
+
+// The private Firebird server of this test run (scripts/test.sh): points the
+// environment at its database and opens it as the program would. False when
+// no server was started; the caller then skips. The database is shared by
+// every test of the run, so fixture names must be unique per test.
+bool useServer(Env &env);
+// A second client's own connection to that server database (Db::Use makes
+// it current on a thread); its writes wait lockTimeout seconds for a row.
+std::unique_ptr<DbConnection> secondClient(int lockTimeout = 10);
 QString sourceDir();
 
 // Fixture rows. Passwords use few iterations so tests stay quick.
