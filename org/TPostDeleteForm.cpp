@@ -3,6 +3,7 @@
 #include "OrgCommon.h"
 #include "TPostManagerForm.h"
 
+#include "core/Collate.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 
@@ -94,7 +95,7 @@ void TPostDeleteForm::showHolder(const PostData::Holder &holder) {
         option->setAutoExclusive(true);
     }
     PostBox->clear();
-    PostBox->addItems(PostData::freePosts(m_departmentId, m_post));
+    PostBox->addItems(Collate::sorted(PostData::freePosts(m_departmentId, m_post)));
     PostBox->setCurrentIndex(-1);
     ExecuteBtn->setFocus();
 }

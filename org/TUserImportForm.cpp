@@ -11,6 +11,7 @@
 #include "TStatusManagerForm.h"
 #include "TUserManageForm.h"
 #include "UserData.h"
+#include "core/Collate.h"
 #include "core/Db.h"
 #include "core/Msg.h"
 #include "core/Password.h"
@@ -204,7 +205,7 @@ void TUserImportForm::loadPosts() {
     const QSignalBlocker block(PostBox);
     PostBox->clear();
     if (DepartmentBox->currentIndex() >= 0)
-        PostBox->addItems(UserData::departmentPosts(DepartmentBox->currentText()));
+        PostBox->addItems(Collate::sorted(UserData::departmentPosts(DepartmentBox->currentText())));
     PostBox->setCurrentIndex(-1);
     updateClearButtons();
 }
