@@ -42,3 +42,11 @@ void Collate::sortTree(QTreeWidget *tree) {
     // The invisible root holds the top-level nodes as its children.
     sortChildren(tree->invisibleRootItem());
 }
+
+void Collate::sortItems(QList<QTreeWidgetItem *> &items) {
+    std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
+        return less(a->text(0), b->text(0));
+    });
+    for (QTreeWidgetItem *item : std::as_const(items))
+        sortChildren(item);
+}

@@ -14,4 +14,6 @@ void sort(QStringList &names);
 QStringList sorted(QStringList names);
 // Sorts the children of every node of the tree by their first column.
 void sortTree(QTreeWidget *tree);
+// The same for nodes not (yet) in a tree: the list itself and every node below.
+void sortItems(QList<QTreeWidgetItem *> &items);
 } // namespace Collate

@@ -16,12 +16,14 @@ namespace {
 
 // Position path of a node from the top (indexes at each level): comparing
 // paths lexicographically compares display order.
-QList<int> pathOf(const QTreeWidgetItem *item) {
+// Index path of a node in a tree still being built, whose top-level nodes
+// are listed in tops.
+QList<int> pathOf(const QTreeWidgetItem *item, const QList<QTreeWidgetItem *> &tops) {
     QList<int> p;
     while (item) {
         const QTreeWidgetItem *parent = item->parent();
         const int idx = parent ? parent->indexOfChild(const_cast<QTreeWidgetItem *>(item))
-                               : item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item));
+                               : int(tops.indexOf(const_cast<QTreeWidgetItem *>(item)));
         p.prepend(idx);
         item = parent;
     }
@@ -75,10 +77,6 @@ void DepartmentTree::load(const QString &scope) {
         throw std::invalid_argument("malformed department scope");
     clear();
     m_allNode = nullptr;
-    if (m_withAll) {
-        m_allNode = new QTreeWidgetItem(this, QStringList(allNodeText()));
-        m_allNode->setTextAlignment(0, Qt::AlignCenter);
-    }
     // One statement: each visible department of the scope with its parent's
     // name. The parent is looked up among all rows, hidden ones too, as a
     // lookup by ID would be.
@@ -91,16 +89,24 @@ void DepartmentTree::load(const QString &scope) {
     sql += QStringLiteral("D.VISIBLE=1 order by D.N_LEVEL, D.ID");
     const Rows rows = Db::select(sql);
 
+    // The nodes are built and sorted away from the widget and handed to it
+    // at once: a node added to a shown tree costs the view an update each.
+    QList<QTreeWidgetItem *> tops;
+    if (m_withAll) {
+        m_allNode = new QTreeWidgetItem(QStringList(allNodeText()));
+        m_allNode->setTextAlignment(0, Qt::AlignCenter);
+        tops << m_allNode;
+    }
     // Nodes by text; a name shown more than once resolves to the node that
     // comes first in display order at that moment.
     QHash<QString, QList<QTreeWidgetItem *>> byText;
     if (m_allNode)
         byText[m_allNode->text(0)] << m_allNode;
-    auto firstInDisplayOrder = [](const QList<QTreeWidgetItem *> &nodes) {
+    auto firstInDisplayOrder = [&tops](const QList<QTreeWidgetItem *> &nodes) {
         QTreeWidgetItem *best = nodes.first();
-        QList<int> bestPath = pathOf(best);
+        QList<int> bestPath = pathOf(best, tops);
         for (int i = 1; i < nodes.size(); ++i) {
-            const QList<int> p = pathOf(nodes[i]);
+            const QList<int> p = pathOf(nodes[i], tops);
             if (p < bestPath) {
                 best = nodes[i];
                 bestPath = p;
@@ -114,18 +120,21 @@ void DepartmentTree::load(const QString &scope) {
         const auto it = byText.constFind(parentName);
         if (it != byText.constEnd() && !it->isEmpty())
             current = firstInDisplayOrder(*it);
-        auto *node = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem(this);
+        QTreeWidgetItem *node = current ? new QTreeWidgetItem(current) : new QTreeWidgetItem();
+        if (!current)
+            tops << node;
         node->setText(0, r.str("NAME"));
         node->setTextAlignment(0, Qt::AlignCenter);
         byText[node->text(0)] << node;
     }
-    Collate::sortTree(this);
+    // The all-node heads the list whatever the sort makes of the others.
+    if (m_allNode)
+        tops.removeFirst();
+    Collate::sortItems(tops);
+    if (m_allNode)
+        tops.prepend(m_allNode);
+    addTopLevelItems(tops);
     expandAll();
-    // The all-node heads the list whatever the sort made of it.
-    if (m_allNode && indexOfTopLevelItem(m_allNode) != 0) {
-        takeTopLevelItem(indexOfTopLevelItem(m_allNode));
-        insertTopLevelItem(0, m_allNode);
-    }
     applyIcons();
     clearSelectionAndCurrent();
 }
