@@ -52,4 +52,16 @@ template <class F> auto inTransaction(F work) -> decltype(work()) {
     }
 }
 
+// Runs a write that a unique index may refuse, as one transaction: the loser
+// of a race gets the given duplicate answer, not a database error.
+template <class R, class F> R unlessDuplicate(F work, R duplicate) {
+    try {
+        return inTransaction(work);
+    } catch (const DbError &e) {
+        if (!isDuplicate(e))
+            throw;
+        return duplicate;
+    }
+}
+
 } // namespace OrgData

@@ -41,41 +41,34 @@ bool exists(int departmentId, const QString &name) {
         .isValid();
 }
 
-// Runs a write that a unique index may refuse: the loser of a race gets the
-// duplicate answer, not a database error.
-template <class F> Outcome unlessDuplicate(F work) {
-    try {
-        return OrgData::inTransaction(work);
-    } catch (const DbError &e) {
-        if (!OrgData::isDuplicate(e))
-            throw;
-        return Outcome::Duplicate;
-    }
-}
 } // namespace
 
 Outcome create(int departmentId, const QString &name, int count) {
-    return unlessDuplicate([&] {
-        if (exists(departmentId, name))
-            return Outcome::Duplicate;
-        OrgData::beforeWrite();
-        Db::exec(QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) VALUES (?, ?, ?)"),
-                 {name.left(kNameLength), count, departmentId});
-        return Outcome::Done;
-    });
+    return OrgData::unlessDuplicate<Outcome>(
+        [&] {
+            if (exists(departmentId, name))
+                return Outcome::Duplicate;
+            OrgData::beforeWrite();
+            Db::exec(QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) VALUES (?, ?, ?)"),
+                     {name.left(kNameLength), count, departmentId});
+            return Outcome::Done;
+        },
+        Outcome::Duplicate);
 }
 
 Outcome rename(int departmentId, const QString &oldName, const QString &newName, int count) {
-    return unlessDuplicate([&] {
-        if (newName != oldName && exists(departmentId, newName))
-            return Outcome::Duplicate;
-        OrgData::beforeWrite();
-        const int n = Db::execAffected(
-            QStringLiteral("update POST\n"
-                           "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
-            {newName.left(kNameLength), count, departmentId, oldName});
-        return n == 0 ? Outcome::Gone : Outcome::Done;
-    });
+    return OrgData::unlessDuplicate<Outcome>(
+        [&] {
+            if (newName != oldName && exists(departmentId, newName))
+                return Outcome::Duplicate;
+            OrgData::beforeWrite();
+            const int n = Db::execAffected(
+                QStringLiteral("update POST\n"
+                               "set NAME=?, POSTCOUNT=? where DEPARTMENT_ID=? and NAME=? and VISIBLE=1"),
+                {newName.left(kNameLength), count, departmentId, oldName});
+            return n == 0 ? Outcome::Gone : Outcome::Done;
+        },
+        Outcome::Duplicate);
 }
 
 QList<Holder> holders(int departmentId, const QString &post) {

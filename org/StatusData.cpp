@@ -42,16 +42,6 @@ bool titleExists(const QString &title) {
         .isValid();
 }
 
-template <class F> Outcome unlessDuplicate(F work) {
-    try {
-        return OrgData::inTransaction(work);
-    } catch (const DbError &e) {
-        if (!OrgData::isDuplicate(e))
-            throw;
-        return Outcome::Duplicate;
-    }
-}
-
 // Locks the visible status of that title; 0 when there is none.
 int lockByTitle(const QString &title) {
     return Db::scalar(QStringLiteral("select ID from STATUS where TITLE=? and VISIBLE=1 with lock"), {title})
@@ -60,25 +50,29 @@ int lockByTitle(const QString &title) {
 } // namespace
 
 Outcome create(const QString &title) {
-    return unlessDuplicate([&] {
-        if (titleExists(title))
-            return Outcome::Duplicate;
-        OrgData::beforeWrite();
-        Db::exec(QStringLiteral("insert into STATUS (TITLE) values (?)"), {title});
-        return Outcome::Done;
-    });
+    return OrgData::unlessDuplicate<Outcome>(
+        [&] {
+            if (titleExists(title))
+                return Outcome::Duplicate;
+            OrgData::beforeWrite();
+            Db::exec(QStringLiteral("insert into STATUS (TITLE) values (?)"), {title});
+            return Outcome::Done;
+        },
+        Outcome::Duplicate);
 }
 
 Outcome rename(const QString &oldTitle, const QString &newTitle) {
-    return unlessDuplicate([&] {
-        if (titleExists(newTitle))
-            return Outcome::Duplicate;
-        OrgData::beforeWrite();
-        return Db::execAffected(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"),
-                                {newTitle, oldTitle}) == 0
-                   ? Outcome::Gone
-                   : Outcome::Done;
-    });
+    return OrgData::unlessDuplicate<Outcome>(
+        [&] {
+            if (titleExists(newTitle))
+                return Outcome::Duplicate;
+            OrgData::beforeWrite();
+            return Db::execAffected(QStringLiteral("update STATUS set TITLE=? where TITLE=? and VISIBLE=1"),
+                                    {newTitle, oldTitle}) == 0
+                       ? Outcome::Gone
+                       : Outcome::Done;
+        },
+        Outcome::Duplicate);
 }
 
 QList<int> holders(const QString &title) {
