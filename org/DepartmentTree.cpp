@@ -133,19 +133,27 @@ void DepartmentTree::load(const QString &scope) {
     Collate::sortItems(tops);
     if (m_allNode)
         tops.prepend(m_allNode);
+    applyIcons(tops);
     addTopLevelItems(tops);
     expandAll();
-    applyIcons();
     clearSelectionAndCurrent();
 }
 
-void DepartmentTree::applyIcons() {
+// Set before the nodes reach the widget: an icon set on a shown node makes
+// the view measure its rows again, once for every node.
+void DepartmentTree::applyIcons(const QList<QTreeWidgetItem *> &tops) const {
     static const QIcon all(QStringLiteral(":/icons/tree_all.png"));
     static const QIcon root(QStringLiteral(":/icons/tree_root.png"));
     static const QIcon node(QStringLiteral(":/icons/tree_node.png"));
     static const QIcon leaf(QStringLiteral(":/icons/tree_leaf.png"));
-    QTreeWidgetItem *r = rootNode();
-    for (QTreeWidgetItem *item : displayOrder()) {
+    QTreeWidgetItem *r = nullptr;
+    QList<QTreeWidgetItem *> items;
+    for (QTreeWidgetItem *top : tops) {
+        if (!r && top != m_allNode)
+            r = top;
+        collect(top, items);
+    }
+    for (QTreeWidgetItem *item : std::as_const(items)) {
         if (item == m_allNode)
             item->setIcon(0, all);
         else if (item == r)

@@ -55,7 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void applyIcons();
+    void applyIcons(const QList<QTreeWidgetItem *> &tops) const;
     void showMenu(const QPoint &pos);
 
     bool m_withAll;
