@@ -90,7 +90,13 @@ void PrivateServer::stop() {
         probe.abort();
         QTest::qWait(50);
     }
-    // A server closes its port before its last connections: wait for the process itself.
+    // A server closes its port before its last connections and may keep
+    // serving them a while: after a grace period it is killed, so a stop
+    // always ends the connections it had.
+    for (int i = 0; i < 60 && old > 0 && alive(old); ++i)
+        QTest::qWait(50);
+    if (old > 0 && alive(old))
+        ::kill(old, SIGKILL);
     for (int i = 0; i < 200 && old > 0 && alive(old); ++i)
         QTest::qWait(50);
 }
