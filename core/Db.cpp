@@ -118,6 +118,37 @@ template <class T> void release(T *&p) {
     }
 }
 
+// An interface released when an error unwinds past it; closing calls
+// (close, commit, free) release it themselves, after which it is let go.
+template <class T> struct Held {
+    T *p;
+    explicit Held(T *x) : p(x) {}
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    ~Held() {
+        if (p)
+            p->release();
+    }
+    T *operator->() const { return p; }
+    // Closes it (which releases it) and reports a failure.
+    void close(Status &st) {
+        p->close(&st);
+        if (!st.failed())
+            p = nullptr;
+        check(st);
+    }
+};
+
+// Values in a message buffer sit at offsets of any alignment.
+template <class T> T load(const unsigned char *p) {
+    T x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+template <class T> void store(unsigned char *p, const T &x) {
+    std::memcpy(p, &x, sizeof x);
+}
+
 // Gives up a call that gets no answer: aborts the attachment's current
 // operation from a second thread, which frees the waiting one.
 class Watchdog {
@@ -398,6 +429,21 @@ struct DbConnection::Impl {
         }
     }
 
+    // Frees the kept statements on the server and forgets them.
+    void freeStatements() {
+        Status st;
+        for (Prepared *p : std::as_const(cache)) {
+            if (p->stmt) {
+                p->stmt->free(&st);
+                if (!st.failed())
+                    p->stmt = nullptr; // free() released it
+                st.init();
+            }
+            delete p;
+        }
+        cache.clear();
+    }
+
     // Forgets the attachment without asking the server anything more.
     void drop() {
         for (Prepared *p : std::as_const(cache))
@@ -415,16 +461,8 @@ struct DbConnection::Impl {
     void detach() {
         if (!att)
             return;
+        freeStatements();
         Status st;
-        for (Prepared *p : std::as_const(cache)) {
-            if (p->stmt) {
-                p->stmt->free(&st);
-                p->stmt = nullptr; // free() released it
-                st.init();
-            }
-            delete p;
-        }
-        cache.clear();
         for (ITransaction **t : {&guardTra, &readTra, &autoTra}) {
             if (*t) {
                 (*t)->commit(&st);
@@ -445,6 +483,10 @@ struct DbConnection::Impl {
     // Runs one call against the server under the watchdog; a lost connection
     // is re-attached once and the call reported as not done.
     template <class F> auto call(F &&f) -> decltype(f()) {
+        // The guard's transaction went with a lost connection: nothing more
+        // of it may run as if it were still one operation.
+        if (guardLost)
+            throw DbError(kLostRestored, isc_network_error);
         if (!att) {
             if (!configured)
                 throw DbError(kNoConnection);
@@ -472,8 +514,6 @@ struct DbConnection::Impl {
                 timedOut();
             if (!e.isConnectionLost())
                 throw;
-            if (e.text() == kLostRestored)
-                throw;
             drop();
             try {
                 attach();
@@ -497,16 +537,8 @@ struct DbConnection::Impl {
     Prepared *prepare(const QString &sql) {
         if (Prepared *p = cache.value(sql))
             return p;
-        if (cache.size() >= kStatementCacheLimit) {
-            Status st;
-            for (Prepared *p : std::as_const(cache)) {
-                p->stmt->free(&st);
-                p->stmt = nullptr;
-                st.init();
-                delete p;
-            }
-            cache.clear();
-        }
+        if (cache.size() >= kStatementCacheLimit)
+            freeStatements();
         auto p = std::make_unique<Prepared>();
         Status st;
         const QByteArray text = sql.toUtf8();
@@ -547,10 +579,6 @@ struct DbConnection::Impl {
     ITransaction *transactionFor(const Prepared *p) {
         if (guardTra)
             return guardTra;
-        // The guard's transaction went with a lost connection: nothing more
-        // of it may run as if it were still one operation.
-        if (guardLost)
-            throw DbError(kLostRestored, isc_network_error);
         return isSelect(p) && p->type != isc_info_sql_stmt_select_for_upd ? readTra : autoTra;
     }
 
@@ -708,16 +736,16 @@ struct DbConnection::Impl {
             *null = 0;
             switch (type) {
             case SQL_BLOB:
-                std::memcpy(buf + off, &blobs[i], sizeof(ISC_QUAD));
+                store(buf + off, blobs[i]);
                 break;
             case SQL_INT64: {
                 const ISC_INT64 x = v.toLongLong();
-                std::memcpy(buf + off, &x, sizeof x);
+                store(buf + off, x);
                 break;
             }
             case SQL_DOUBLE: {
                 const double x = v.toDouble();
-                std::memcpy(buf + off, &x, sizeof x);
+                store(buf + off, x);
                 break;
             }
             case SQL_TIMESTAMP: {
@@ -728,26 +756,26 @@ struct DbConnection::Impl {
                 ts.timestamp_time =
                     util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
                                        unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
-                std::memcpy(buf + off, &ts, sizeof ts);
+                store(buf + off, ts);
                 break;
             }
             case SQL_TYPE_DATE: {
                 const QDate d = v.toDate();
                 const ISC_DATE x =
                     util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-                std::memcpy(buf + off, &x, sizeof x);
+                store(buf + off, x);
                 break;
             }
             case SQL_TYPE_TIME: {
                 const QTime t = v.toTime();
                 const ISC_TIME x = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
                                                       unsigned(t.second()), unsigned(t.msec() * 10));
-                std::memcpy(buf + off, &x, sizeof x);
+                store(buf + off, x);
                 break;
             }
             case SQL_VARYING: {
                 const unsigned short n = static_cast<unsigned short>(texts[i].size());
-                std::memcpy(buf + off, &n, sizeof n);
+                store(buf + off, n);
                 std::memcpy(buf + off + sizeof n, texts[i].constData(), n);
                 break;
             }
@@ -759,30 +787,23 @@ struct DbConnection::Impl {
         return m;
     }
 
-    QByteArray readBlob(ITransaction *tra, ISC_QUAD id) {
+    // Hands a blob to sink(data, size) segment by segment.
+    template <class Sink> void readBlob(ITransaction *tra, ISC_QUAD id, Sink sink) {
         Status st;
-        IBlob *blob = att->openBlob(&st, tra, &id, 0, nullptr);
+        Held<IBlob> blob{att->openBlob(&st, tra, &id, 0, nullptr)};
         check(st);
-        QByteArray out;
         std::vector<char> buf(kSegment);
         for (;;) {
             unsigned n = 0;
             const int r = blob->getSegment(&st, unsigned(buf.size()), buf.data(), &n);
-            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
-                out.append(buf.data(), n);
-                continue;
-            }
             if (r == IStatus::RESULT_NO_DATA)
                 break;
-            blob->release();
-            raise(st);
+            if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                raise(st);
+            sink(buf.data(), n);
+            dog.touch();
         }
-        blob->close(&st);
-        if (st.failed()) {
-            blob->release();
-            raise(st);
-        }
-        return out;
+        blob.close(st);
     }
 
     QVariant decode(const Column &c, const unsigned char *buf, ITransaction *tra) {
@@ -791,45 +812,37 @@ struct DbConnection::Impl {
         const unsigned char *p = buf + c.offset;
         switch (c.type) {
         case SQL_SHORT: {
-            short x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<short>(p);
             return c.scale ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
         }
         case SQL_LONG: {
-            ISC_LONG x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<ISC_LONG>(p);
             return c.scale ? QVariant(scaled(x, c.scale)) : QVariant(int(x));
         }
         case SQL_INT64: {
-            ISC_INT64 x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<ISC_INT64>(p);
             return c.scale ? QVariant(scaled(x, c.scale)) : QVariant(qlonglong(x));
         }
         case SQL_FLOAT: {
-            float x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<float>(p);
             return double(x);
         }
         case SQL_DOUBLE: {
-            double x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<double>(p);
             return x;
         }
         case SQL_BOOLEAN:
             return bool(*p);
         case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, p, sizeof ts);
+            const auto ts = load<ISC_TIMESTAMP>(p);
             return QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
         }
         case SQL_TYPE_DATE: {
-            ISC_DATE x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<ISC_DATE>(p);
             return decodeDate(x);
         }
         case SQL_TYPE_TIME: {
-            ISC_TIME x;
-            std::memcpy(&x, p, sizeof x);
+            const auto x = load<ISC_TIME>(p);
             return decodeTime(x);
         }
         case SQL_TEXT: {
@@ -842,17 +855,15 @@ struct DbConnection::Impl {
             return QString::fromUtf8(b);
         }
         case SQL_VARYING: {
-            unsigned short n;
-            std::memcpy(&n, p, sizeof n);
+            const auto n = load<unsigned short>(p);
             const QByteArray b(reinterpret_cast<const char *>(p + sizeof n), n);
             if (c.charset == kCharsetOctets)
                 return b;
             return QString::fromUtf8(b);
         }
         case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, p, sizeof id);
-            const QByteArray b = readBlob(tra, id);
+            QByteArray b;
+            readBlob(tra, load<ISC_QUAD>(p), [&b](const char *data, unsigned n) { b.append(data, n); });
             if (c.subType == 1)
                 return QString::fromUtf8(b);
             return b;
@@ -873,39 +884,23 @@ struct DbConnection::Impl {
             ITransaction *tra = transactionFor(p);
             std::vector<unsigned char> inBuf;
             IMessageMetadata *inMeta = inputMessage(p, tra, params, inBuf);
-            struct Holder {
-                IMessageMetadata *m;
-                ~Holder() {
-                    if (m)
-                        m->release();
-                }
-            } holder{inMeta};
+            const Held<IMessageMetadata> heldIn{inMeta};
             Rows rows;
             rows.m_columns = p->names;
             std::vector<unsigned char> outBuf(p->outLength);
             Status st;
             if (isSelect(p)) {
-                IResultSet *rs = p->stmt->openCursor(&st, tra, inMeta, inBuf.data(), p->out, 0);
+                Held<IResultSet> rs{p->stmt->openCursor(&st, tra, inMeta, inBuf.data(), p->out, 0)};
                 check(st);
-                for (;;) {
-                    const int r = rs->fetchNext(&st, outBuf.data());
-                    if (r != IStatus::RESULT_OK)
-                        break;
+                while (rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK) {
                     QVariantList row;
                     row.reserve(int(p->outColumns.size()));
                     for (const Column &c : p->outColumns)
                         row << decode(c, outBuf.data(), tra);
                     rows.m_data << row;
                 }
-                if (st.failed()) {
-                    rs->release();
-                    raise(st);
-                }
-                rs->close(&st);
-                if (st.failed()) {
-                    rs->release();
-                    raise(st);
-                }
+                check(st);
+                rs.close(st);
             } else {
                 const bool hasOut = !p->outColumns.empty();
                 p->stmt->execute(&st, tra, inMeta, inBuf.data(), hasOut ? p->out : nullptr,
@@ -934,73 +929,37 @@ struct DbConnection::Impl {
                 throw DbError(QStringLiteral("Запрос не выбирает двоичные данные."));
             ITransaction *tra = transactionFor(p);
             std::vector<unsigned char> inBuf;
-            IMessageMetadata *inMeta = inputMessage(p, tra, params, inBuf);
+            const Held<IMessageMetadata> inMeta{inputMessage(p, tra, params, inBuf)};
             std::vector<unsigned char> outBuf(p->outLength);
             Status st;
-            IResultSet *rs = p->stmt->openCursor(&st, tra, inMeta, inBuf.data(), p->out, 0);
-            if (inMeta)
-                inMeta->release();
+            Held<IResultSet> rs{p->stmt->openCursor(&st, tra, inMeta.p, inBuf.data(), p->out, 0)};
             check(st);
-            const int r = rs->fetchNext(&st, outBuf.data());
-            if (st.failed()) {
-                rs->release();
-                raise(st);
-            }
-            bool found = r == IStatus::RESULT_OK;
+            const bool found = rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK;
+            check(st);
             if (found) {
                 QFile f(path);
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                    rs->close(&st);
-                    throw DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                                      .arg(QFileInfo(path).fileName(), f.errorString()));
-                }
-                const Column &c = p->outColumns[0];
-                if (!*reinterpret_cast<const short *>(outBuf.data() + c.nullOffset)) {
-                    ISC_QUAD id;
-                    std::memcpy(&id, outBuf.data() + c.offset, sizeof id);
-                    IBlob *blob = att->openBlob(&st, tra, &id, 0, nullptr);
-                    check(st);
-                    std::vector<char> buf(kSegment);
-                    for (;;) {
-                        unsigned n = 0;
-                        const int s = blob->getSegment(&st, unsigned(buf.size()), buf.data(), &n);
-                        if (s == IStatus::RESULT_NO_DATA)
-                            break;
-                        if (s != IStatus::RESULT_OK && s != IStatus::RESULT_SEGMENT) {
-                            blob->release();
-                            rs->release();
-                            f.remove();
-                            raise(st);
-                        }
-                        if (f.write(buf.data(), n) != qint64(n)) {
-                            const QString why = f.errorString();
-                            blob->release();
-                            rs->release();
-                            f.remove();
-                            throw DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                                              .arg(QFileInfo(path).fileName(), why));
-                        }
-                        dog.touch();
-                    }
-                    blob->close(&st);
-                    if (st.failed()) {
-                        blob->release();
-                        rs->release();
-                        raise(st);
-                    }
-                }
-                if (!f.flush()) {
-                    rs->release();
-                    f.remove();
-                    throw DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
-                                      .arg(QFileInfo(path).fileName(), f.errorString()));
+                auto writeError = [&] {
+                    return DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
+                                       .arg(QFileInfo(path).fileName(), f.errorString()));
+                };
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw writeError();
+                try {
+                    const Column &c = p->outColumns[0];
+                    if (!load<short>(outBuf.data() + c.nullOffset))
+                        readBlob(tra, load<ISC_QUAD>(outBuf.data() + c.offset),
+                                 [&](const char *data, unsigned n) {
+                                     if (f.write(data, n) != qint64(n))
+                                         throw writeError();
+                                 });
+                    if (!f.flush())
+                        throw writeError();
+                } catch (...) {
+                    f.remove(); // never a half-written file
+                    throw;
                 }
             }
-            rs->close(&st);
-            if (st.failed()) {
-                rs->release();
-                raise(st);
-            }
+            rs.close(st);
             return found;
         });
     }
@@ -1176,9 +1135,7 @@ QVariant Db::nullTimestamp() {
 Transaction::Transaction() : m_conn(&Db::connection()) {
     DbConnection::Impl &d = *m_conn->d;
     if (!d.guardTra) {
-        if (d.guardLost)
-            throw DbError(kLostRestored, isc_network_error);
-        d.beginGuard();
+        d.beginGuard(); // refused while a lost guard is still open
         m_owner = true;
         m_epoch = d.epoch;
     }
