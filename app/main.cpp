@@ -3,7 +3,10 @@
 #include "core/TDM.h"
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
+#include "cards/CardsModule.h"
+#include "missions/MissionsModule.h"
 #include "org/OrgModule.h"
+#include "processes/ProcessesModule.h"
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
@@ -11,6 +14,9 @@ int main(int argc, char *argv[]) {
     TDM dm;
     TGenMDIForm main;
     Org::install(&main);
+    Missions::install(&main);
+    Cards::install(&main);
+    Processes::install(&main);
     main.show();
     // The login window owns the session and stays alive, hidden, afterwards.
     auto *login = new TLoginForm(&main);
