@@ -95,6 +95,7 @@ TDocumentCardEditor::TDocumentCardEditor(TGenMDIForm *main) : TChildForm(main) {
     AddObjectBtn->setObjectName(QStringLiteral("AddObjectBtn"));
     AddObjectBtn->setText(QStringLiteral("Добавить объект"));
     AddObjectBtn->setPopupMode(QToolButton::InstantPopup);
+    AddObjectBtn->setMinimumWidth(AddObjectBtn->sizeHint().width() + 16); // room for the menu arrow
     AddObjectMenu = new QMenu(AddObjectBtn);
     AddObjectMenu->setObjectName(QStringLiteral("AddObjectMenu"));
     for (int kind = 1; kind <= 8; ++kind) {

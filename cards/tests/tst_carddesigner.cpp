@@ -24,8 +24,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QWheelEvent>
 
 using namespace TestSupport;
 
@@ -329,6 +331,21 @@ private slots:
             d->addObject(1);
         QCOMPARE(d->objectCount(), CardData::kMaxObjects);
         QCOMPARE(d->ObjectsCombo->count(), CardData::kMaxObjects);
+
+        // The wheel moves the card area by a fixed step, whatever the delta.
+        QScrollBar *bar = d->ScrollBox->verticalScrollBar();
+        bar->setValue(0);
+        auto wheel = [&](int delta) {
+            QWheelEvent e(QPointF(10, 10), d->ScrollBox->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(d->ScrollBox->viewport(), &e);
+        };
+        wheel(-1);
+        QCOMPARE(bar->value(), 50);
+        wheel(-720);
+        QCOMPARE(bar->value(), 100);
+        wheel(120);
+        QCOMPARE(bar->value(), 50);
     }
 
     // Typed widths are digits only and are brought into 30..100 on leaving the box.

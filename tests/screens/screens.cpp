@@ -154,7 +154,7 @@ void cardShots() {
     save(&w, QStringLiteral("cards-list"));
     TDocumentCardEditor *d = TDocumentCardEditor::open(&w, card, QStringLiteral("Служебная записка"));
     if (QMdiSubWindow *sub = d->subWindow())
-        sub->setGeometry(10, 10, 1000, 640);
+        sub->setGeometry(10, 10, 1000, 600);
     d->selectObject(3);
     save(&w, QStringLiteral("cards-designer"));
     TDocumentCardParamForm *p = TDocumentCardParamForm::open(&w, card, QStringLiteral("Служебная записка"));
