@@ -9,6 +9,8 @@ namespace {
 void prepare(QTextDocument &doc, const QStyleOptionViewItem &option, const QString &html) {
     doc.setDefaultFont(option.font);
     doc.setDocumentMargin(2);
+    // Names and the "или" between them sit line under line, without paragraph gaps.
+    doc.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
     doc.setHtml(html);
     doc.setTextWidth(option.rect.width() > 0 ? option.rect.width() : 150);
 }
