@@ -222,6 +222,22 @@ private slots:
         }
     }
 
+    // Two workplaces creating one title at once: the database holds the rule.
+    void visibleTitlesUniqueInDatabase() {
+        addPlan("Общая");
+        addPlan("Общая", 0); // a deleted namesake does not count
+        bool refused = false;
+        try {
+            addPlan("Общая");
+        } catch (const DbError &e) {
+            refused = e.isUniqueViolation();
+        }
+        QVERIFY(refused);
+        QCOMPARE(PlanData::create("Общая"), PlanData::Outcome::Duplicate);
+        QCOMPARE(PlanData::rename("Общая", "Общая 2"), PlanData::Outcome::Done);
+        QCOMPARE(PlanData::rename("Нет такой", "Общая 3"), PlanData::Outcome::Gone);
+    }
+
     void deleteHidesScheme() {
         const int id = addPlan("Удаляемая");
         addPlan("Остаётся");
