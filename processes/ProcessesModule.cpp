@@ -1,7 +1,10 @@
 #include "ProcessesModule.h"
 
+#include "TPlanManager.h"
 #include "core/TGenMDIForm.h"
 
 namespace Processes {
-void install(TGenMDIForm *main) { (void)main; }
+void install(TGenMDIForm *main) {
+    main->setButtonAction(QStringLiteral("PlanManagerBtn"), [main] { TPlanManager::open(main); });
+}
 } // namespace Processes

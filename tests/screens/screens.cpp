@@ -20,6 +20,11 @@
 #include "org/TUserEditForm.h"
 #include "org/TUserImportForm.h"
 #include "org/TUserManageForm.h"
+#include "processes/PlanData.h"
+#include "processes/ProcessesModule.h"
+#include "processes/TDocumentWayEditorForm.h"
+#include "processes/TPlanEditForm.h"
+#include "processes/TPlanManager.h"
 #include "tests/support/ProbeForm.h"
 
 #include "cards/CardData.h"
@@ -164,6 +169,56 @@ void cardShots() {
     list->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The scheme list, a scheme in its editor and a route of posts.
+void processShots() {
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    TGenMDIForm w;
+    Processes::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    w.SelectSection(3);
+    const QString title = QStringLiteral("Входящий договор");
+    PlanData::create(title);
+    PlanData::create(QStringLiteral("Приказ по основной деятельности"));
+    const int plan = PlanData::idByTitle(title);
+    QList<PlanData::Element> rows;
+    for (int type : {PlanData::Consider, PlanData::Agree, PlanData::Signature, PlanData::Registration,
+                     PlanData::Archive})
+        rows << PlanData::Element{0, type, PlanData::defaultTitle(type, {}), false};
+    rows = PlanData::writeGrid(plan, {}, rows);
+    for (int i : {1, 3, 4})
+        PlanData::markReady(rows.at(i).id);
+    const Rows posts =
+        Db::select(QStringLiteral("select first 3 ID, NAME from POST where VISIBLE=1 order by ID"));
+    for (int i = 0; i < posts.size(); ++i)
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_PLAN_ROUTE (ELEMENT_ID, STEP_ITEM, SECTION_ITEM, POST_ID) "
+                           "values (?, ?, ?, ?)"),
+            {rows.at(1).id, i == 2 ? 2 : 1, 1, posts.at(i).toInt(QStringLiteral("ID"))});
+    auto place = [](TChildForm *f, int x, int y) {
+        if (f && f->subWindow())
+            f->subWindow()->move(x, y);
+    };
+    TPlanManager *manager = TPlanManager::open(&w);
+    place(manager, 10, 10);
+    manager->selectTitle(title);
+    save(&w, QStringLiteral("processes-plans"));
+    manager->EditBtnClick();
+    auto *editor = qobject_cast<TPlanEditForm *>(w.activeChild());
+    place(editor, 120, 60);
+    save(&w, QStringLiteral("processes-plan-edit"));
+    if (editor) {
+        editor->selectRow(1);
+        editor->EditBtnClick();
+        place(w.activeChild(), 240, 110);
+        save(&w, QStringLiteral("processes-route"));
+    }
+    manager->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -186,6 +241,7 @@ int main(int argc, char *argv[]) {
     mainWindowShots(QStringLiteral("demo"), QStringLiteral("employee"));
     organisationShots();
     cardShots();
+    processShots();
     {
         TUserSettingsForm settings;
         settings.show();
