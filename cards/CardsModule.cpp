@@ -1,7 +1,10 @@
 #include "CardsModule.h"
 
+#include "TDataSourceManager.h"
 #include "core/TGenMDIForm.h"
 
 namespace Cards {
-void install(TGenMDIForm *main) { (void)main; }
+void install(TGenMDIForm *main) {
+    main->setButtonAction(QStringLiteral("DataSourceManagerBtn"), [main] { TDataSourceManager::open(main); });
+}
 } // namespace Cards

@@ -1,6 +1,9 @@
 // Renders the main windows with the demo data into PNG files.
 #include "tests/support/TestSupport.h"
 
+#include "cards/CardsModule.h"
+#include "cards/TDataSourceManager.h"
+#include "cards/TDataStringsEditForm.h"
 #include "core/Db.h"
 #include "core/Ini.h"
 #include "core/Session.h"
@@ -113,6 +116,30 @@ void organisationShots() {
     shot(Pickers::missionWorker(&w, probe->windowNumber()), QStringLiteral("org-worker-picker"));
     shot(Pickers::missionWorkGroup(&w, probe->windowNumber(), {}), QStringLiteral("org-workgroup-picker"));
 }
+// The reference lists with the service list's values beside them.
+void referenceListShots() {
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    TGenMDIForm w;
+    Cards::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    w.SelectSection(5);
+    TDataSourceManager *lists = TDataSourceManager::open(&w);
+    if (!lists)
+        return;
+    if (QMdiSubWindow *sub = lists->subWindow())
+        sub->move(10, 10);
+    save(&w, QStringLiteral("cards-reference-lists"));
+    if (TDataStringsEditForm *values = lists->openValues(QStringLiteral("Резолюции"))) {
+        if (QMdiSubWindow *sub = values->subWindow())
+            sub->move(560, 10);
+        save(&w, QStringLiteral("cards-reference-values"));
+    }
+    lists->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -134,6 +161,7 @@ int main(int argc, char *argv[]) {
     mainWindowShots(QStringLiteral("admin"), QStringLiteral("admin"));
     mainWindowShots(QStringLiteral("demo"), QStringLiteral("employee"));
     organisationShots();
+    referenceListShots();
     {
         TUserSettingsForm settings;
         settings.show();
