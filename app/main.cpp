@@ -4,6 +4,7 @@
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
 #include "cards/CardsModule.h"
+#include "documents/DocumentsModule.h"
 #include "missions/MissionsModule.h"
 #include "org/OrgModule.h"
 #include "processes/ProcessesModule.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[]) {
     Org::install(&main);
     Missions::install(&main);
     Cards::install(&main);
+    Documents::install(&main);
     Processes::install(&main);
     main.show();
     // The login window owns the session and stays alive, hidden, afterwards.
