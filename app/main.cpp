@@ -7,6 +7,7 @@
 #include "missions/MissionsModule.h"
 #include "org/OrgModule.h"
 #include "processes/ProcessesModule.h"
+#include "reports/ReportsModule.h"
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char *argv[]) {
     Missions::install(&main);
     Cards::install(&main);
     Processes::install(&main);
+    Reports::install(&main);
     main.show();
     // The login window owns the session and stays alive, hidden, afterwards.
     auto *login = new TLoginForm(&main);
