@@ -249,9 +249,12 @@ QString TReportTableForm::ExportBtnClick() {
 
     // The workbook outlives the program's interest in it: the spreadsheet
     // application has it open, so the file is not removed.
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(QStringLiteral("orvelin-report-XXXXXX.xlsx")));
+    // An unusable temporary folder reads as an empty path, which would mean
+    // the current folder; that is refused like any other failure.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("orvelin-report-XXXXXX.xlsx")));
     file.setAutoRemove(false);
-    if (!file.open()) {
+    if (folder.isEmpty() || !file.open()) {
         Msg::error(QStringLiteral("Не удалось создать временный файл для отчета."));
         return {};
     }

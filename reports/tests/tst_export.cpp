@@ -223,7 +223,11 @@ private slots:
         Msg::Recorder rec;
         TReportTableForm *t = report(dept, QStringLiteral("Отдел «Север»"));
         const QByteArray old = qgetenv("TMPDIR");
-        qputenv("TMPDIR", work.filePath(QStringLiteral("missing/dir")).toLocal8Bit());
+        // A plain file where the temporary folder should be: nothing can be created in it.
+        QFile blocker(work.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("TMPDIR", blocker.fileName().toLocal8Bit());
         const QString path = t->ExportBtnClick();
         qputenv("TMPDIR", old);
         QVERIFY(path.isEmpty());
@@ -254,11 +258,10 @@ private slots:
         QVERIFY(calls > 1);
         QCOMPARE(last, 3000);
         const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY(sheet.contains(QStringLiteral("<c r=\"B3002\" s=\"3\"><v>2999</v></c>")) ||
-                sheet.contains(QStringLiteral("<c r=\"B3002\"")));
-        QVERIFY(sheet.contains(QStringLiteral("<v>2999</v>")));
-        // "007" is text, not the number 7.
-        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C3\"")) && sheet.contains(QStringLiteral("t=\"s\"")));
+        QVERIFY(
+            sheet.contains(QRegularExpression(QStringLiteral("<c r=\"B3002\" s=\"\\d+\"><v>2999</v></c>"))));
+        // "007" stays text (a shared string), not the number 7.
+        QVERIFY(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"C3\" s=\"\\d+\" t=\"s\">"))));
     }
 };
 

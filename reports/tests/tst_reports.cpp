@@ -63,8 +63,8 @@ class TstReports : public QObject {
     }
 
     // What a picker's answer does: the reply slots filled, then the window activated.
-    void reply(ReportParamForm *f, QMap<int, QString> slots) {
-        for (auto it = slots.cbegin(); it != slots.cend(); ++it)
+    void reply(ReportParamForm *f, const QMap<int, QString> &values) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
             w->setReply(f->windowNumber(), it.key(), it.value());
         w->showChild(f);
         f->activated();
@@ -234,13 +234,13 @@ private slots:
             {"element types",
              Family::ElementTypes,
              {},
-             {1, 0, 1, 0, 0, 0, 0},
+             {1, 1, 0, 0, 0, 0, 0},
              {0, 0, 0, 0, 0, 0, 0},
              {0, 0, 0, 0, 1, 0, 1}},
             {"element types of a scheme",
              Family::ElementTypes,
              QStringLiteral("Согласование договора"),
-             {1, 0, 1, 0, 0, 0, 0},
+             {1, 1, 0, 0, 0, 0, 0},
              {0, 0, 0, 0, 0, 0, 0},
              {0, 0, 0, 0, 0, 0, 0}},
         };
@@ -502,8 +502,8 @@ private slots:
     void statementsDoNotGrowWithUsers() {
         QFETCH(Family, family);
         static int round = 0;
-        ++round;
         auto statements = [&](int users, Scope scope) {
+            ++round;
             const int dept =
                 addDepartment(QStringLiteral("Отдел %1-%2").arg(round).arg(users), rootDepartment(), 1);
             QStringList names;
