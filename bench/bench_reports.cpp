@@ -242,8 +242,10 @@ void run(const QString &mode) {
             QList<ReportData::UserRow> rows;
             if (choice.scope == Scope::Users)
                 rows = ReportData::usersByNames(choice.names);
+            else if (choice.scope == Scope::Department)
+                rows = ReportData::usersOfDepartment(choice.id);
             else
-                rows = {ReportData::UserRow{1, {}, {}}};
+                rows = ReportData::usersOfPost(choice.id);
             const QList<ReportData::Statement> statements = ReportData::countStatements(q, rows);
             // Warm once, so both sides run on a warm cache.
             for (const auto &s : statements)

@@ -6,13 +6,17 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 
 namespace ReportData {
 
 namespace {
 
-// Firebird takes at most 1500 values in an IN list; IDs go in chunks well below.
+// Firebird takes at most 1500 values in an IN list.
 constexpr int kIdChunk = 1000;
+// Names bind as parameters of up to 1 KB each, and a statement's parameters
+// must stay within 64 KB.
+constexpr int kNameChunk = 40;
 
 struct Branch {
     const char *dateColumn; // nullptr: no period
@@ -86,22 +90,16 @@ QList<UserRow> readUsers(const QString &sql, int id) {
     return out;
 }
 
-// " in (...)" for one chunk of users, with its parameters appended to params.
-QString userCondition(const Query &q, const QList<int> &ids, QVariantList &params) {
-    switch (q.scope) {
-    case Scope::Department:
-        params << q.scopeId;
-        return QStringLiteral(" in (select ID from USERS where DEPARTMENT_ID=?)");
-    case Scope::Post:
-        params << q.scopeId;
-        return QStringLiteral(" in (select ID from USERS where POST_ID=?)");
-    default: {
-        QStringList text;
-        for (int id : ids)
-            text << QString::number(id);
-        return QStringLiteral(" in (") + text.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    }
+// " and <column> in (...)" for the users of a report; nothing when every
+// user's rows are read (more users than an IN list holds).
+QString userCondition(const QString &column, const QList<int> &ids) {
+    if (ids.isEmpty())
+        return {};
+    QStringList text;
+    for (int id : ids)
+        text << QString::number(id);
+    return QStringLiteral(" and ") + column + QStringLiteral(" in (") + text.join(QLatin1Char(',')) +
+           QLatin1Char(')');
 }
 
 Statement statementFor(const Query &q, const QList<int> &ids) {
@@ -114,8 +112,8 @@ Statement statementFor(const Query &q, const QList<int> &ids) {
     const QVariant to = QDateTime(q.end.addDays(1), QTime(0, 0));
     if (q.family == Family::DocumentStatuses) {
         s.sql = QStringLiteral("select CREATOR_ID as U, STATUS as K, count(*) as CNT from DOCUMENT "
-                               "where CREATOR_ID") +
-                userCondition(q, ids, s.params);
+                               "where STATUS between -1 and 7") +
+                userCondition(QStringLiteral("CREATOR_ID"), ids);
         if (filtered) {
             s.sql += QStringLiteral(" and DOCUMENT_CARD_ID=?");
             s.params << q.filterId;
@@ -126,8 +124,8 @@ Statement statementFor(const Query &q, const QList<int> &ids) {
     if (q.family == Family::ElementTypes) {
         s.sql = QStringLiteral("select P.CREATOR_ID as U, E.ELEMENT_TYPE as K, count(*) as CNT "
                                "from PROCESS_ELEMENT E join PROCESS_LIST P on P.ID=E.PROCESS_ID "
-                               "where P.FINISH_DATETIME is null and P.CREATOR_ID") +
-                userCondition(q, ids, s.params);
+                               "where P.FINISH_DATETIME is null") +
+                userCondition(QStringLiteral("P.CREATOR_ID"), ids);
         if (filtered) {
             s.sql += QStringLiteral(" and P.PLAN_ID=?");
             s.params << q.filterId;
@@ -143,11 +141,15 @@ Statement statementFor(const Query &q, const QList<int> &ids) {
         const Branch &b = list[c];
         const QString date = QString::fromLatin1(b.dateColumn);
         const QString user = QString::fromLatin1(b.userColumn);
+        // With users named, their index finds the rows and the period only
+        // checks them: "+0" keeps the date index, which over a long period
+        // would hand over most of the table, out of the plan.
+        const QString dated = ids.isEmpty() ? date : date + QStringLiteral("+0");
         QString part = QStringLiteral("select %1 as K, %2 as U, count(*) as CNT from %3 where %4>=? and %4<?")
                            .arg(c)
-                           .arg(user, QString::fromLatin1(table(q.family)), date);
+                           .arg(user, QString::fromLatin1(table(q.family)), dated);
         s.params << from << to;
-        part += QStringLiteral(" and ") + user + userCondition(q, ids, s.params);
+        part += userCondition(user, ids);
         if (b.extra)
             part += QStringLiteral(" and ") + QString::fromLatin1(b.extra);
         if (filtered) {
@@ -223,24 +225,22 @@ QList<UserRow> usersByNames(const QStringList &names) {
         out << UserRow{0, n, {}};
     if (sorted.isEmpty())
         return out;
-    // Names bind as parameters; a statement takes a few dozen of them, so a
-    // usual choice costs one statement.
-    constexpr int kNameChunk = 40;
-    QHash<QString, int> first;
-    for (int i = 0; i < sorted.size(); i += kNameChunk) {
-        const QStringList chunk = sorted.mid(i, kNameChunk);
+    // A usual choice is looked up by its names, bound; a long one reads the
+    // first ID of every name at once, so the statements stay two per report.
+    QString sql = QStringLiteral("select min(ID) as ID, NAME from USERS group by NAME");
+    QVariantList params;
+    if (sorted.size() <= kNameChunk) {
         QStringList marks;
-        QVariantList params;
-        for (const QString &n : chunk) {
+        for (const QString &n : sorted) {
             marks << QStringLiteral("?");
             params << n;
         }
-        const Rows rows = Db::select(QStringLiteral("select min(ID) as ID, NAME from USERS where NAME in (") +
-                                         marks.join(QLatin1Char(',')) + QStringLiteral(") group by NAME"),
-                                     params);
-        for (const Row r : rows)
-            first.insert(r.str("NAME"), r.toInt("ID"));
+        sql = QStringLiteral("select min(ID) as ID, NAME from USERS where NAME in (") +
+              marks.join(QLatin1Char(',')) + QStringLiteral(") group by NAME");
     }
+    QHash<QString, int> first;
+    for (const Row r : Db::select(sql, params))
+        first.insert(r.str("NAME"), r.toInt("ID"));
     for (UserRow &r : out)
         r.id = first.value(r.name, 0);
     return out;
@@ -257,17 +257,18 @@ QList<UserRow> usersOfPost(int postId) {
 
 QList<Statement> countStatements(const Query &q, const QList<UserRow> &rows) {
     QList<Statement> out;
-    if (q.scope != Scope::Users) {
-        if (!rows.isEmpty())
-            out << statementFor(q, {});
-        return out;
-    }
     QList<int> ids;
+    QSet<int> seen;
     for (const UserRow &r : rows)
-        if (r.id > 0 && !ids.contains(r.id))
+        if (r.id > 0 && !seen.contains(r.id)) {
+            seen.insert(r.id);
             ids << r.id;
-    for (int i = 0; i < ids.size(); i += kIdChunk)
-        out << statementFor(q, ids.mid(i, kIdChunk));
+        }
+    if (ids.isEmpty())
+        return out;
+    // Past the longest IN list the statement counts every user, and the rows
+    // of the report's users are picked out.
+    out << statementFor(q, ids.size() <= kIdChunk ? ids : QList<int>{});
     return out;
 }
 

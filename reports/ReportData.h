@@ -7,8 +7,8 @@
 #include <QVariant>
 
 // The queries behind the report tables. Each report reads its users with one
-// statement and all of its counts with one grouped statement, however many
-// users and columns it has.
+// statement and all of its counts with one grouped statement (the users' IDs
+// spliced as integers), however many users and columns it has.
 namespace ReportData {
 
 enum class Family { Missions, Documents, DocumentStatuses, Processes, ElementTypes };

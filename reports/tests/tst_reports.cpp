@@ -532,10 +532,32 @@ private slots:
         };
         for (Scope scope : {Scope::Users, Scope::Department}) {
             const qint64 few = statements(3, scope);
-            const qint64 many = statements(30, scope);
+            // Past the names a statement binds at once.
+            const qint64 many = statements(60, scope);
             QCOMPARE(many, few);
             QVERIFY2(few <= 2, qPrintable(QString::number(few)));
         }
+    }
+
+    // More users than an IN list holds: one statement over everybody, and
+    // each chosen user still gets only their own rows.
+    void longUserListsStayOneStatement() {
+        QList<ReportData::UserRow> rows = ReportData::usersByNames({A, B, C});
+        for (int i = 0; i < 1200; ++i)
+            rows << ReportData::UserRow{1000000 + i, QStringLiteral("x"), {}};
+        ReportData::Query q;
+        q.begin = QDate(2027, 3, 10);
+        q.end = QDate(2027, 3, 20);
+        const QList<ReportData::Statement> statements = ReportData::countStatements(q, rows);
+        QCOMPARE(statements.size(), 1);
+        QVERIFY(!statements.first().sql.contains(QStringLiteral(" in (")));
+        Db::resetStatementCount();
+        ReportData::count(q, rows);
+        QCOMPARE(Db::statementCount(), 1);
+        QCOMPARE(rows[0].counts, (Counts{1, 1, 0, 0, 1}));
+        QCOMPARE(rows[1].counts, (Counts{1, 1, 0, 1, 0}));
+        QCOMPARE(rows[2].counts, (Counts{1, 0, 1, 0, 0}));
+        QCOMPARE(rows[3].counts, (Counts{0, 0, 0, 0, 0}));
     }
 
     void sideMenuButtonsOpenTheWindows() {
