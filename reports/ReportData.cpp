@@ -37,7 +37,7 @@ QList<Branch> branches(Family f) {
         // document was not sent to the archive.
         return {{"CREATE_DATETIME", "CREATOR_ID", nullptr},
                 {"REGISTER_DATETIME", "CREATOR_ID", nullptr},
-                {"ARCHIVE_DATETIME", "CREATOR_ID", "DESTROYED=0"}};
+                {"ARCHIVE_DATETIME", "CREATOR_ID", "coalesce(DESTROYED, 0)=0"}};
     case Family::Processes:
         return {{"CREATE_DATETIME", "CREATOR_ID", nullptr}, {"FINISH_DATETIME", "CREATOR_ID", nullptr}};
     default:
@@ -111,13 +111,15 @@ Statement statementFor(const Query &q, const QList<int> &ids) {
     const QVariant from = QDateTime(q.begin, QTime(0, 0));
     const QVariant to = QDateTime(q.end.addDays(1), QTime(0, 0));
     if (q.family == Family::DocumentStatuses) {
-        s.sql = QStringLiteral("select CREATOR_ID as U, STATUS as K, count(*) as CNT from DOCUMENT "
-                               "where STATUS between -1 and 7") +
-                userCondition(QStringLiteral("CREATOR_ID"), ids);
+        // No condition that an index would serve over most of the table.
+        QString where = userCondition(QStringLiteral("CREATOR_ID"), ids);
         if (filtered) {
-            s.sql += QStringLiteral(" and DOCUMENT_CARD_ID=?");
+            where += QStringLiteral(" and DOCUMENT_CARD_ID=?");
             s.params << q.filterId;
         }
+        s.sql = QStringLiteral("select CREATOR_ID as U, STATUS as K, count(*) as CNT from DOCUMENT");
+        if (!where.isEmpty())
+            s.sql += QStringLiteral(" where ") + where.mid(5); // past the leading " and "
         s.sql += QStringLiteral(" group by CREATOR_ID, STATUS");
         return s;
     }

@@ -213,8 +213,11 @@ void TReportTableForm::fill(ReportData::Family family, ReportData::Scope scope) 
         }
     }
     count(q, rows);
+    // One repaint for the whole table, not one per cell.
+    Grid->setUpdatesEnabled(false);
     addRows(rows);
     addTotals();
+    Grid->setUpdatesEnabled(true);
 }
 
 QStringList TReportTableForm::headerTexts() const {
