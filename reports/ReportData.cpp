@@ -126,7 +126,9 @@ Statement statementFor(const Query &q, const QList<int> &ids) {
     if (q.family == Family::ElementTypes) {
         s.sql = QStringLiteral("select P.CREATOR_ID as U, E.ELEMENT_TYPE as K, count(*) as CNT "
                                "from PROCESS_ELEMENT E join PROCESS_LIST P on P.ID=E.PROCESS_ID "
-                               "where P.FINISH_DATETIME is null") +
+                               "where P.FINISH_DATETIME") +
+                // With users named the creator index leads (see the period below).
+                (ids.isEmpty() ? QString() : QStringLiteral("+0")) + QStringLiteral(" is null") +
                 userCondition(QStringLiteral("P.CREATOR_ID"), ids);
         if (filtered) {
             s.sql += QStringLiteral(" and P.PLAN_ID=?");

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@ namespace {
 QCalendarWidget *calendar(QWidget *owner, const char *name) {
     auto *c = new QCalendarWidget(owner);
     c->setObjectName(QString::fromLatin1(name));
+    c->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     c->setFirstDayOfWeek(Qt::Monday);
     c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     c->setGridVisible(true);
