@@ -8,6 +8,7 @@
 #include "missions/MissionsModule.h"
 #include "org/OrgModule.h"
 #include "processes/ProcessesModule.h"
+#include "reports/ReportsModule.h"
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char *argv[]) {
     Cards::install(&main);
     Documents::install(&main);
     Processes::install(&main);
+    Reports::install(&main);
     main.show();
     // The login window owns the session and stays alive, hidden, afterwards.
     auto *login = new TLoginForm(&main);

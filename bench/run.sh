@@ -34,6 +34,9 @@ bench=("$root/build/bin/bench_org")
 if [ -z "$slow" ]; then
   QT_QPA_PLATFORM=offscreen "${bench[@]}" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_blob" 200 127.0.0.1 "$port" "$server/bench.fdb"
+  # The reports seed their own year of work into a fresh server database.
+  "$root/scripts/create-db.sh" --demo --force "127.0.0.1/$port:$server/reports.fdb" >/dev/null
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_reports" 127.0.0.1 "$port" "$server/reports.fdb"
   exit 0
 fi
 

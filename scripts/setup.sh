@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what ORVELIN needs from Debian's repository (only what is missing)
 # and builds it into build/. Safe to run again: the second run rebuilds only
-# what changed.
+# what changed. Extra package names given as arguments are installed too (the
+# test script passes what only the tests need).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -12,6 +13,7 @@ packages=(
   qt6-translations-l10n libssl-dev
   fonts-dejavu-core xvfb xauth
   libxlsxwriter-dev
+  "$@"
 )
 
 missing=()

@@ -3,7 +3,10 @@
 # 127.0.0.1:3050 serves the tests that need a server; it is stopped afterwards.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/setup.sh"
+# The workbook export tests read their files back with LibreOffice's
+# spreadsheet (without a display); they skip where it is missing.
+test_packages=(libreoffice-calc-nogui)
+"$root/scripts/setup.sh" "${test_packages[@]}"
 
 server="$root/build/fbserver"
 # A server left behind by an interrupted run goes first.

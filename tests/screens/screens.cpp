@@ -25,6 +25,10 @@
 #include "processes/TDocumentWayEditorForm.h"
 #include "processes/TPlanEditForm.h"
 #include "processes/TPlanManager.h"
+#include "reports/ReportsModule.h"
+#include "reports/TDocumentStatusReportForm.h"
+#include "reports/TMissionReportForm.h"
+#include "reports/TReportTableForm.h"
 #include "tests/support/ProbeForm.h"
 
 #include "cards/CardData.h"
@@ -39,6 +43,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 #include <QComboBox>
 #include <QDir>
@@ -246,6 +251,39 @@ void referenceListShots() {
     lists->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A report's parameter window, and the table it produces for a department.
+void reportShots() {
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    TGenMDIForm w;
+    Reports::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    w.SelectSection(4);
+    TMissionReportForm *missions = TMissionReportForm::open(&w);
+    if (QMdiSubWindow *sub = missions->subWindow())
+        sub->move(10, 10);
+    save(&w, QStringLiteral("report-missions"));
+    missions->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    TDocumentStatusReportForm *f = TDocumentStatusReportForm::open(&w);
+    const QString department = QStringLiteral("Бухгалтерия");
+    const int id =
+        Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME=? and VISIBLE=1"), {department})
+            .toInt();
+    w.setReply(f->windowNumber(), 51, department);
+    w.setReply(f->windowNumber(), 52, QString::number(id));
+    f->activated();
+    f->ReportType->setCurrentIndex(1);
+    if (TReportTableForm *t = f->ReportBtnClick()) {
+        if (QMdiSubWindow *sub = t->subWindow())
+            sub->setGeometry(10, 10, 900, 420);
+        save(&w, QStringLiteral("report-table"));
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -270,6 +308,7 @@ int main(int argc, char *argv[]) {
     cardShots();
     processShots();
     referenceListShots();
+    reportShots();
     {
         TUserSettingsForm settings;
         settings.show();
