@@ -100,19 +100,23 @@ void timePages(int mission) {
         for (const auto &e : p.entries)
             files += int(e.files.size());
         page.setPageSize(s.size);
+        QCoreApplication::processEvents(); // what the size change left to paint is not this step's
         Db::resetStatementCount();
         t.restart();
         page.goToPage(s.page);
+        const qint64 filledMs = t.elapsed();
         QCoreApplication::processEvents();
         const qint64 shownMs = t.elapsed();
-        out << QStringLiteral(
-                   "    %1: %2 rows, %3 files; data %4 statements %5 ms; on screen %6 statements %7 ms\n")
+        out << QStringLiteral("    %1: %2 rows, %3 files; data %4 statements %5 ms; on screen %6 statements, "
+                              "filled in %7 ms, "
+                              "painted by %8 ms\n")
                    .arg(s.name, -17)
                    .arg(p.entries.size())
                    .arg(files)
                    .arg(dataStatements)
                    .arg(dataMs)
                    .arg(Db::statementCount())
+                   .arg(filledMs)
                    .arg(shownMs);
     }
 }

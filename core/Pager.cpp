@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace {
@@ -17,7 +19,15 @@ Pager::Pager(QWidget *parent) : QWidget(parent) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(2);
     Caption = new QLabel(QStringLiteral("Страницы:"), this);
-    Page = new QLabel(this);
+    // Hundreds of pages make a long line of links: it scrolls sideways
+    // instead of widening the window.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Page = new QLabel(m_scroll);
     Page->setObjectName(QStringLiteral("Page"));
     Page->setTextFormat(Qt::RichText);
     Page->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -36,7 +46,10 @@ Pager::Pager(QWidget *parent) : QWidget(parent) {
     GoNextPageBtn = button(QStringLiteral("GoNextPageBtn"), QStringLiteral("›"), QStringLiteral("Далее"));
     GoLastPageBtn = button(QStringLiteral("GoLastPageBtn"), QStringLiteral("»"), QStringLiteral("Конец"));
     h->addWidget(Caption);
-    h->addWidget(Page, 1);
+    m_scroll->setWidget(Page);
+    m_scroll->setFixedHeight(Page->fontMetrics().height() +
+                             m_scroll->horizontalScrollBar()->sizeHint().height() + 4);
+    h->addWidget(m_scroll, 1);
     h->addWidget(GoFirstPageBtn);
     h->addWidget(GoPrevPageBtn);
     h->addWidget(GoNextPageBtn);
@@ -65,6 +78,12 @@ void Pager::setPages(int current, int count) {
         links += n == m_current ? QStringLiteral("<B>%1</B> ").arg(n)
                                 : QStringLiteral("<A href=\"%1\">%1</A> ").arg(n);
     Page->setText(links);
+    if (m_count > 1) {
+        // Keep the current page's link in sight.
+        Page->adjustSize();
+        const int x = int(qint64(Page->sizeHint().width()) * (2 * m_current - 1) / (2 * m_count));
+        m_scroll->ensureVisible(x, 0, m_scroll->width() / 3, 0);
+    }
     const bool any = m_count > 0;
     GoFirstPageBtn->setEnabled(any && m_current > 1);
     GoPrevPageBtn->setEnabled(any && m_current > 1);

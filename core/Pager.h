@@ -2,6 +2,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 class QToolButton;
 
 // Page links ("1 2 3", the current one in bold) and the four buttons to the
@@ -36,6 +37,7 @@ signals:
     void pageRequested(int page);
 
 private:
+    QScrollArea *m_scroll;
     int m_current = 1;
     int m_count = 0;
 };

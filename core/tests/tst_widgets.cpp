@@ -7,6 +7,7 @@
 #include "core/HtmlGrid.h"
 #include "core/HtmlSanitizer.h"
 #include "core/Ini.h"
+#include "core/Pager.h"
 #include "core/RichEditor.h"
 
 #include <QClipboard>
@@ -15,8 +16,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 class TstWidgets : public QObject {
     Q_OBJECT
@@ -167,6 +170,23 @@ private slots:
         HtmlDocument doc;
         doc.setHtml(QStringLiteral("<img src=\"file://%1\"><img src=\"%1\">").arg(png));
         QVERIFY(doc.size().height() < 100);
+    }
+
+    // Hundreds of pages scroll sideways: the window does not grow with them.
+    void manyPagesKeepTheWidth() {
+        Pager p;
+        p.setPages(250, 500);
+        QVERIFY(p.Page->text().contains(QStringLiteral("<B>250</B> <A href=\"251\">251</A>")));
+        QVERIFY2(p.minimumSizeHint().width() < 400, qPrintable(QString::number(p.minimumSizeHint().width())));
+        QVERIFY2(p.sizeHint().width() < 600, qPrintable(QString::number(p.sizeHint().width())));
+        QList<int> asked;
+        connect(&p, &Pager::pageRequested, this, [&](int n) { asked << n; });
+        p.GoPrevPageBtn->click();
+        p.GoNextPageBtn->click();
+        p.GoLastPageBtn->click();
+        emit p.Page->linkActivated(QStringLiteral("7"));
+        emit p.Page->linkActivated(QStringLiteral("501")); // not a page
+        QCOMPARE(asked, (QList<int>{249, 251, 500, 7}));
     }
 
     void bareNames_data() {
