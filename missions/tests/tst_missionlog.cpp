@@ -197,9 +197,17 @@ private slots:
         auto p = openPage();
         p->goToPage(2);
         FileDialogs::Recorder dialogs;
-        dialogs.openAnswers << QStringList{a, gone} << QStringList{b};
+        const QString extra = dir.filePath(QStringLiteral("extra.txt"));
+        dialogs.openAnswers << QStringList{a, gone} << QStringList{b, extra};
         p->AddActionAttachmentBtn->click();
         p->AddActionAttachmentBtn->click();
+        QCOMPARE(p->ActionAttachment->newPaths(), (QStringList{a, gone, b, extra}));
+        // "Удалить файл" takes the selected path only, and nothing without a selection.
+        p->ActionAttachment->clearSelection();
+        p->DelActionAttachmentBtn->click();
+        QCOMPARE(p->ActionAttachment->count(), 4);
+        p->ActionAttachment->setCurrentRow(3);
+        p->DelActionAttachmentBtn->click();
         QCOMPARE(p->ActionAttachment->newPaths(), (QStringList{a, gone, b}));
         QCOMPARE(dialogs.asked.first(), QStringLiteral("Прикрепить файл..."));
         QVERIFY(!p->SaveActionBtn->isEnabled());
