@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -273,6 +274,20 @@ private slots:
         p->GridContextMenu(p->Grid->visualRect(p->Grid->model()->index(0, 2)).center());
         QVERIFY(p->ActionsPopupMenu->isVisible());
         p->ActionsPopupMenu->hide();
+    }
+
+    // A file that fails while it is read leaves no entry behind: the entry
+    // and its files are one transaction.
+    void failedFileLeavesNoEntry() {
+        QTemporaryDir dir;
+        const QString ok = dir.filePath(QStringLiteral("ok.txt"));
+        writeFile(ok, "fine");
+        const QString unreadable = QStringLiteral("/proc/self/mem"); // a file whose reading fails
+        QVERIFY(QFileInfo(unreadable).isFile());
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 MissionLog::post(mission, me, QStringLiteral("x"), {ok, unreadable}));
+        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from MISSION_ACTIONS")).toInt(), 0);
+        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from MISSION_ACTION_ATTACHMENT")).toInt(), 0);
     }
 
     void emptyMessageRefused() {
