@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(p->currentPage(), 1);
     }
 
+    // However many entries of a page have files, the page costs three statements.
+    void filesOfAPageInOneStatement() {
+        for (int i = 0; i < 4; ++i) {
+            const int entry = addEntry(mission, me, QStringLiteral("с файлами"));
+            Db::exec(QStringLiteral("update MISSION_ACTIONS set ATTACH_FLAG=1 where ID=?"), {entry});
+            for (int f = 0; f < 2; ++f)
+                Db::exec(
+                    QStringLiteral("insert into MISSION_ACTION_ATTACHMENT (ACTION_ID, ATTACHMENT, FILENAME) "
+                                   "values (?, ?, ?)"),
+                    {entry, QByteArray("x"), QStringLiteral("f%1_%2.txt").arg(i).arg(f)});
+        }
+        Db::resetStatementCount();
+        const MissionLog::Page page = MissionLog::loadPage(mission, 1, 10);
+        QCOMPARE(Db::statementCount(), 3);
+        QCOMPARE(page.entries.size(), 4);
+        for (const MissionLog::Entry &e : page.entries)
+            QCOMPARE(e.files.size(), 2);
+    }
+
     void noEntries() {
         auto p = openPage();
         QCOMPARE(p->Grid->rowCount(), 0);
