@@ -1,0 +1,927 @@
+#include "TMissionEditForm.h"
+
+#include "core/Db.h"
+#include "core/Msg.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+#include "org/OrgCommon.h"
+#include "org/Pickers.h"
+#include "org/TSelectWorkGroupForm.h"
+#include "org/TSelectWorkerForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace MissionData;
+
+namespace {
+const QString kFamily = QStringLiteral("MissionEditForm");
+const QString kWorkerFamily = QStringLiteral("MissionSelectWorkerForm");
+const QString kGroupFamily = QStringLiteral("MissionSelectWorkGroupForm");
+constexpr int kIcon = 6;
+constexpr int kEditorHeight = 210;
+constexpr int kFileIdRole = Qt::UserRole;
+constexpr int kFilePathRole = Qt::UserRole + 1;
+
+const QString kGoneText = QStringLiteral("Поручение не найдено: оно удалено другим пользователем.");
+const QString kChangedText = QStringLiteral("Поручение изменено другим пользователем.\n"
+                                            "Окно показывает его текущее состояние; повторите действие, "
+                                            "если оно по-прежнему нужно.");
+
+QLabel *redStar(QWidget *owner, const char *name = nullptr) {
+    auto *star = new QLabel(QStringLiteral("*"), owner);
+    star->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    if (name)
+        star->setObjectName(QString::fromLatin1(name));
+    return star;
+}
+
+QPushButton *button(QWidget *owner, const char *name, const QString &text, const QString &hint = {}) {
+    auto *b = new QPushButton(text, owner);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) {
+        b->setToolTip(QStringLiteral("<b>") + hint.toHtmlEscaped() + QStringLiteral("</b>"));
+        b->setAccessibleDescription(hint);
+    }
+    return b;
+}
+
+bool keywordsGranted(const QStringList &keywords) {
+    for (const QString &k : keywords)
+        if (session().canRead(k))
+            return true;
+    return false;
+}
+
+bool ask(const QString &title, const QString &text) {
+    return Msg::show(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+} // namespace
+
+QDate TMissionEditForm::noDate() {
+    return QDate(1900, 1, 1);
+}
+
+TMissionEditForm::TMissionEditForm(TGenMDIForm *main) : TChildForm(main) {
+    buildLayout();
+    connectHandlers();
+    setMinimumSize(731, 479);
+    resize(760, 560);
+}
+
+TMissionEditForm::~TMissionEditForm() = default;
+
+void TMissionEditForm::buildLayout() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    CaptionBar = Org::addCaptionBar(layout, this, QString());
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    TabSheet1 = new QWidget(PageControl);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget(PageControl);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl->addTab(TabSheet1, QStringLiteral("Суть поручения"));
+    PageControl->addTab(TabSheet2, QStringLiteral("Действия"));
+    PageControl->setTabVisible(1, false);
+    layout->addWidget(PageControl, 1);
+
+    auto *grid = new QGridLayout(TabSheet1);
+    int row = 0;
+    auto label = [&](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, TabSheet1);
+        l->setBuddy(buddy);
+        grid->addWidget(l, row, 0, Qt::AlignTop);
+        return l;
+    };
+
+    MissionTitle = new QLineEdit(TabSheet1);
+    MissionTitle->setObjectName(QStringLiteral("MissionTitle"));
+    MissionTitle->setMaxLength(255);
+    label(QStringLiteral("Заголовок:"), MissionTitle);
+    grid->addWidget(redStar(TabSheet1), row, 1, Qt::AlignTop);
+    grid->addWidget(MissionTitle, row, 2, 1, 2);
+    ++row;
+
+    MissionDescription = new QPlainTextEdit(TabSheet1);
+    MissionDescription->setObjectName(QStringLiteral("MissionDescription"));
+    MissionDescription->setTabChangesFocus(true);
+    label(QStringLiteral("Описание:"), MissionDescription);
+    RedDescription = redStar(TabSheet1, "RedDescription");
+    RedDescription->hide();
+    grid->addWidget(RedDescription, row, 1, Qt::AlignTop);
+    grid->addWidget(MissionDescription, row, 2, 1, 2);
+    grid->setRowStretch(row, 2);
+    ++row;
+
+    MissionAttachment = new QListWidget(TabSheet1);
+    MissionAttachment->setObjectName(QStringLiteral("MissionAttachment"));
+    MissionAttachment->setMaximumHeight(90);
+    label(QStringLiteral("Прикрепленные файлы:"), MissionAttachment);
+    RedAttachment = redStar(TabSheet1, "RedAttachment");
+    RedAttachment->hide();
+    grid->addWidget(RedAttachment, row, 1, Qt::AlignTop);
+    grid->addWidget(MissionAttachment, row, 2);
+    AddMissionAttachmentBtn = button(TabSheet1, "AddMissionAttachmentBtn", QStringLiteral("Прикрепить..."),
+                                     QStringLiteral("Прикрепить файл"));
+    grid->addWidget(AddMissionAttachmentBtn, row, 3, Qt::AlignTop);
+    ++row;
+
+    Worker = new QLineEdit(TabSheet1);
+    Worker->setObjectName(QStringLiteral("Worker"));
+    Worker->setReadOnly(true);
+    QLabel *workerLabel = label(QStringLiteral("Кому:"), Worker);
+    workerLabel->setToolTip(QStringLiteral("Ответственный исполнитель"));
+    Worker->setAccessibleDescription(QStringLiteral("Ответственный исполнитель"));
+    grid->addWidget(redStar(TabSheet1), row, 1, Qt::AlignTop);
+    grid->addWidget(Worker, row, 2);
+    SelectWorkerBtn = button(TabSheet1, "SelectWorkerBtn", QStringLiteral("Выбрать..."),
+                             QStringLiteral("Выбрать ответственного исполнителя"));
+    grid->addWidget(SelectWorkerBtn, row, 3);
+    ++row;
+
+    WorkGroup = new QListWidget(TabSheet1);
+    WorkGroup->setObjectName(QStringLiteral("WorkGroup"));
+    label(QStringLiteral("Рабочая группа:"), WorkGroup);
+    RedWorkGroup = redStar(TabSheet1, "RedWorkGroup");
+    RedWorkGroup->hide();
+    grid->addWidget(RedWorkGroup, row, 1, Qt::AlignTop);
+    grid->addWidget(WorkGroup, row, 2);
+    auto *groupButtons = new QVBoxLayout;
+    WorkGroupManagerBtn = button(TabSheet1, "WorkGroupManagerBtn", QStringLiteral("Изменить..."),
+                                 QStringLiteral("Редактировать рабочую группу"));
+    DelUserBtn = button(TabSheet1, "DelUserBtn", QStringLiteral("Удалить"),
+                        QStringLiteral("Удалить из рабочей группы"));
+    groupButtons->addWidget(WorkGroupManagerBtn);
+    groupButtons->addWidget(DelUserBtn);
+    groupButtons->addStretch();
+    grid->addLayout(groupButtons, row, 3);
+    grid->setRowStretch(row, 1);
+    ++row;
+
+    // The deadline row.
+    auto *deadline = new QHBoxLayout;
+    FinishDateTime = new QCheckBox(QStringLiteral("Окончание:"), TabSheet1);
+    FinishDateTime->setObjectName(QStringLiteral("FinishDateTime"));
+    FinishNeedDate = new QDateEdit(TabSheet1);
+    FinishNeedDate->setObjectName(QStringLiteral("FinishNeedDate"));
+    FinishNeedDate->setCalendarPopup(true);
+    FinishNeedDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    FinishNeedDate->setMinimumDate(noDate());
+    FinishNeedDate->setSpecialValueText(QStringLiteral(" "));
+    FinishNeedDate->setDate(noDate());
+    auto timeBox = [&](QComboBox *&box, const char *name, const QStringList &items) {
+        box = new QComboBox(TabSheet1);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(items);
+        box->setCurrentIndex(-1);
+        box->lineEdit()->setMaxLength(2);
+        box->lineEdit()->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), box));
+        box->lineEdit()->installEventFilter(this);
+        box->setMinimumContentsLength(3);
+    };
+    QStringList hours;
+    for (int h = 8; h <= 23; ++h)
+        hours << QString::number(h);
+    timeBox(FinishNeedTime_h, "FinishNeedTime_h", hours);
+    timeBox(FinishNeedTime_m, "FinishNeedTime_m",
+            {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
+             QStringLiteral("40"), QStringLiteral("50")});
+    auto *dateLabel = new QLabel(QStringLiteral("Дата:"), TabSheet1);
+    dateLabel->setBuddy(FinishNeedDate);
+    auto *timeLabel = new QLabel(QStringLiteral("Время:"), TabSheet1);
+    timeLabel->setBuddy(FinishNeedTime_h);
+    auto *hourLabel = new QLabel(QStringLiteral("часов"), TabSheet1);
+    hourLabel->setBuddy(FinishNeedTime_h);
+    auto *minuteLabel = new QLabel(QStringLiteral("минут"), TabSheet1);
+    minuteLabel->setBuddy(FinishNeedTime_m);
+    deadline->addWidget(FinishDateTime);
+    deadline->addSpacing(12);
+    deadline->addWidget(dateLabel);
+    deadline->addWidget(FinishNeedDate);
+    deadline->addSpacing(12);
+    deadline->addWidget(timeLabel);
+    deadline->addWidget(FinishNeedTime_h);
+    deadline->addWidget(hourLabel);
+    deadline->addWidget(FinishNeedTime_m);
+    deadline->addWidget(minuteLabel);
+    deadline->addStretch();
+    grid->addLayout(deadline, row, 0, 1, 4);
+    ++row;
+
+    auto *processRow = new QHBoxLayout;
+    ProcessNameLabel = new QLabel(TabSheet1);
+    ProcessNameLabel->setObjectName(QStringLiteral("ProcessNameLabel"));
+    ProcessNameLabel->setTextFormat(Qt::PlainText);
+    OpenDocumentLink = new QLabel(QStringLiteral("<a href=\"doc\">Открыть документ</a>"), TabSheet1);
+    OpenDocumentLink->setObjectName(QStringLiteral("OpenDocumentLink"));
+    OpenDocumentLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    OpenDocumentLink->hide();
+    processRow->addWidget(ProcessNameLabel, 1);
+    processRow->addWidget(OpenDocumentLink);
+    grid->addLayout(processRow, row, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
+
+    // The discussion page.
+    auto *actions = new QVBoxLayout(TabSheet2);
+    EditorPanel = new QWidget(TabSheet2);
+    EditorPanel->setObjectName(QStringLiteral("EditorPanel"));
+    EditorPanel->setFixedHeight(kEditorHeight);
+    actions->addWidget(EditorPanel);
+    actions->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    FinishBtn = button(this, "FinishBtn", QStringLiteral("Завершить"));
+    ShelveBtn = button(this, "ShelveBtn", QStringLiteral("В архив"));
+    ReturnBtn = button(this, "ReturnBtn", QStringLiteral("На исполнение"));
+    AcceptBtn = button(this, "AcceptBtn", QStringLiteral("Принять"));
+    DiscardBtn = button(this, "DiscardBtn", QStringLiteral("Отклонить"));
+    NeedSaveLabel = redStar(this, "NeedSaveLabel");
+    NeedSaveLabel->hide();
+    OKBtn = button(this, "OKBtn", QStringLiteral("Создать"), QStringLiteral("Сохранение поручения"));
+    CancelBtn = button(this, "CancelBtn", QStringLiteral("Закрыть"));
+    // A hidden button leaves no gap: "В архив" takes the place of "Завершить".
+    for (QPushButton *b : {FinishBtn, ShelveBtn, ReturnBtn, AcceptBtn, DiscardBtn}) {
+        buttons->addWidget(b);
+        b->hide();
+    }
+    buttons->addStretch();
+    buttons->addWidget(NeedSaveLabel);
+    buttons->addWidget(OKBtn);
+    OKBtn->hide();
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    auto *status = new QHBoxLayout;
+    auto panel = [&](QLabel *&l, const char *name, int width) {
+        l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::RichText);
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setContentsMargins(4, 1, 4, 1);
+        if (width)
+            l->setMinimumWidth(width);
+        status->addWidget(l, width ? 0 : 1);
+    };
+    panel(StatusPanel0, "StatusPanel0", 280);
+    panel(StatusPanel1, "StatusPanel1", 200);
+    panel(StatusPanel2, "StatusPanel2", 0);
+    status->setSpacing(2);
+    layout->addLayout(status);
+
+    CountdownTimer = new QTimer(this);
+    CountdownTimer->setObjectName(QStringLiteral("CountdownTimer"));
+    CountdownTimer->setInterval(1000);
+}
+
+void TMissionEditForm::connectHandlers() {
+    connect(OKBtn, &QPushButton::clicked, this, &TMissionEditForm::OKBtnClick);
+    connect(AcceptBtn, &QPushButton::clicked, this, &TMissionEditForm::AcceptBtnClick);
+    connect(DiscardBtn, &QPushButton::clicked, this, &TMissionEditForm::DiscardBtnClick);
+    connect(FinishBtn, &QPushButton::clicked, this, &TMissionEditForm::FinishBtnClick);
+    connect(ShelveBtn, &QPushButton::clicked, this, &TMissionEditForm::ShelveBtnClick);
+    connect(ReturnBtn, &QPushButton::clicked, this, &TMissionEditForm::ReturnBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+        stopCountdown();
+        closeWindow();
+    });
+    connect(SelectWorkerBtn, &QPushButton::clicked, this, &TMissionEditForm::SelectWorkerBtnClick);
+    connect(WorkGroupManagerBtn, &QPushButton::clicked, this, &TMissionEditForm::WorkGroupManagerBtnClick);
+    connect(DelUserBtn, &QPushButton::clicked, this, &TMissionEditForm::DelUserBtnClick);
+    connect(AddMissionAttachmentBtn, &QPushButton::clicked, this,
+            &TMissionEditForm::AddMissionAttachmentBtnClick);
+    connect(FinishDateTime, &QCheckBox::clicked, this, &TMissionEditForm::FinishDateTimeClick);
+    connect(FinishNeedDate, &QDateEdit::dateChanged, this, &TMissionEditForm::FinishNeedDateChange);
+    connect(CountdownTimer, &QTimer::timeout, this, &TMissionEditForm::CountdownTimerTick);
+    connect(OpenDocumentLink, &QLabel::linkActivated, this, &TMissionEditForm::OpenDocumentLinkClick);
+    connect(MissionTitle, &QLineEdit::textChanged, this, &TMissionEditForm::markChanged);
+    connect(MissionDescription, &QPlainTextEdit::textChanged, this, &TMissionEditForm::markChanged);
+    connect(FinishNeedTime_h, &QComboBox::editTextChanged, this, &TMissionEditForm::markChanged);
+    connect(FinishNeedTime_m, &QComboBox::editTextChanged, this, &TMissionEditForm::markChanged);
+}
+
+// --- opening
+
+TMissionEditForm *TMissionEditForm::openNew(TGenMDIForm *main) {
+    return main->openChild<TMissionEditForm>(main->MakeWindowName(kFamily), kIcon,
+                                             [](TMissionEditForm *f) { f->prepareNew(); });
+}
+
+TMissionEditForm *TMissionEditForm::openExisting(TGenMDIForm *main, int missionId, int documentId) {
+    const std::optional<Mission> m = MissionData::load(missionId);
+    if (!m) {
+        Msg::warning(QStringLiteral("Поручение не найдено."));
+        return nullptr;
+    }
+    return main->openChild<TMissionEditForm>(main->MakeWindowName(kFamily), kIcon, [&](TMissionEditForm *f) {
+        f->m_documentId = documentId;
+        f->loadExisting(*m);
+    });
+}
+
+void TMissionEditForm::prepareNew() {
+    m_loading = true;
+    m_mode = NewMission;
+    setWindowTitle(QStringLiteral("Создание поручения"));
+    CaptionBar->setText(QStringLiteral("Создание поручения"));
+    OKBtn->setText(QStringLiteral("Создать"));
+    OKBtn->show();
+    Session &s = session();
+    s.LoadRights();
+    m_creatorId = s.UserId;
+    StatusPanel0->setText(QStringLiteral("<b>От кого:</b>  ") + s.UserName.toHtmlEscaped());
+    // Without a right to address others the mission goes to oneself.
+    const bool chooseWorker =
+        keywordsGranted({QStringLiteral("MissionToOwnDepartment"), QStringLiteral("MissionToOwnLevel"),
+                         QStringLiteral("MissionToLowLevel"), QStringLiteral("MissionToHighLevel")});
+    SelectWorkerBtn->setVisible(chooseWorker);
+    if (!chooseWorker) {
+        m_workerId = s.UserId;
+        Worker->setText(s.UserName);
+    }
+    const bool chooseGroup = keywordsGranted(
+        {QStringLiteral("MissionWorkGroupFromOwnDepartment"), QStringLiteral("MissionWorkGroupFromOwnLevel"),
+         QStringLiteral("MissionWorkGroupFromLowLevel"), QStringLiteral("MissionWorkGroupFromHighLevel")});
+    WorkGroupManagerBtn->setVisible(chooseGroup);
+    DelUserBtn->setVisible(chooseGroup);
+    AddMissionAttachmentBtn->show();
+    FinishDateTime->setEnabled(true);
+    setDeadline(QDateTime());
+    OKBtn->setEnabled(false);
+    NeedSaveLabel->hide();
+    m_last = currentState();
+    m_loading = false;
+    MissionTitle->setFocus();
+}
+
+void TMissionEditForm::loadExisting(const Mission &m) {
+    m_loading = true;
+    m_mode = ExistingMission;
+    m_missionId = m.id;
+    OKBtn->setText(QStringLiteral("Сохранить"));
+    OpenDocumentLink->setVisible(m_documentId != 0);
+    MissionTitle->setText(m.title);
+    setWindowTitle(QStringLiteral("Поручение: ") + m.title);
+    MissionDescription->setPlainText(m.description);
+    m_workerId = m.workerId;
+    m_creatorId = m.creatorId;
+    Worker->setText(m.workerName);
+    setDeadline(m.deadline);
+    StatusPanel1->setText(QStringLiteral("<b>Создано:</b>  ") +
+                          m.created.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("  ") +
+                          m.created.toString(QStringLiteral("h:mm")));
+    StatusPanel0->setText(QStringLiteral("<b>От кого:</b>  ") + m.creatorName.toHtmlEscaped());
+    StatusPanel2->clear();
+    m_processId = m.processId;
+    ProcessNameLabel->setText(m.processTitle);
+    QStringList names;
+    m_knownMembers.clear();
+    for (const Member &member : m.workGroup) {
+        names << member.name;
+        m_knownMembers.insert(member.name, member.userId);
+    }
+    setWorkGroup(names);
+    setFiles(m.files);
+    m_last = currentState();
+    applyState(Current{m.status, m.workerId, m.creatorId, m.processId});
+    markSaved();
+    m_loading = false;
+}
+
+// --- state
+
+Party TMissionEditForm::party() const {
+    const int me = session().UserId;
+    return Party{m_workerId == me, m_creatorId == me};
+}
+
+void TMissionEditForm::applyState(const Current &c) {
+    m_status = c.status;
+    m_creatorId = c.creatorId;
+    m_processId = c.processId;
+    const int me = session().UserId;
+    const Party p{c.workerId == me, c.creatorId == me};
+    const Buttons b = buttonsFor(c.status, p, c.processId != 0, currentWorkerRights());
+    AcceptBtn->setVisible(b.accept);
+    DiscardBtn->setVisible(b.discard);
+    DiscardBtn->setEnabled(b.discardEnabled);
+    FinishBtn->setVisible(b.finish);
+    ShelveBtn->setVisible(b.shelve);
+    ReturnBtn->setVisible(b.ret);
+    const EditRights e = editRightsFor(c.status, p);
+    setFieldsEditable(e.creatorFields, e.workGroup);
+    OKBtn->setVisible(e.workGroup);
+    if (c.status > New)
+        m_actionsShown = true;
+    PageControl->setTabVisible(1, m_actionsShown);
+    const bool editor = c.status <= Accepted;
+    EditorPanel->setVisible(editor);
+    EditorPanel->setFixedHeight(editor ? kEditorHeight : 0);
+    if (!m_last.deadline.isNull() && c.status <= Declined)
+        startCountdown(m_last.deadline);
+    else
+        stopCountdown();
+    updateHeading();
+}
+
+void TMissionEditForm::updateHeading() {
+    if (m_mode != ExistingMission)
+        return;
+    CaptionBar->setText(headingFor(m_status, party().worker, m_last.deadline, QDateTime::currentDateTime()));
+}
+
+void TMissionEditForm::setFieldsEditable(bool creatorFields, bool workGroup) {
+    MissionTitle->setReadOnly(!creatorFields);
+    MissionDescription->setReadOnly(!creatorFields);
+    AddMissionAttachmentBtn->setVisible(creatorFields);
+    SelectWorkerBtn->setVisible(creatorFields);
+    FinishDateTime->setEnabled(creatorFields);
+    const bool boxes = creatorFields && FinishDateTime->isChecked();
+    FinishNeedDate->setEnabled(boxes);
+    FinishNeedTime_h->setEnabled(boxes);
+    FinishNeedTime_m->setEnabled(boxes);
+    WorkGroupManagerBtn->setVisible(workGroup);
+    DelUserBtn->setVisible(workGroup);
+}
+
+void TMissionEditForm::setDeadline(const QDateTime &deadline) {
+    const bool loading = m_loading;
+    m_loading = true;
+    const bool set = !deadline.isNull();
+    FinishDateTime->setChecked(set);
+    FinishNeedDate->setDate(set ? deadline.date() : noDate());
+    FinishNeedTime_h->setEditText(set ? deadline.toString(QStringLiteral("h")) : QString());
+    FinishNeedTime_m->setEditText(set ? deadline.toString(QStringLiteral("mm")) : QString());
+    FinishNeedDate->setEnabled(set);
+    FinishNeedTime_h->setEnabled(set);
+    FinishNeedTime_m->setEnabled(set);
+    m_loading = loading;
+}
+
+QDateTime TMissionEditForm::enteredDeadline() const {
+    if (!FinishDateTime->isChecked())
+        return {};
+    const QDate d = FinishNeedDate->date();
+    bool hOk = false, mOk = false;
+    const int h = FinishNeedTime_h->currentText().toInt(&hOk);
+    const int m = FinishNeedTime_m->currentText().toInt(&mOk);
+    if (d == noDate() || !hOk || !mOk)
+        return {};
+    return QDateTime(d, QTime(h, m));
+}
+
+QStringList TMissionEditForm::workGroupNames() const {
+    QStringList out;
+    for (int i = 0; i < WorkGroup->count(); ++i)
+        out << WorkGroup->item(i)->text();
+    return out;
+}
+
+void TMissionEditForm::setWorkGroup(const QStringList &names) {
+    WorkGroup->clear();
+    QStringList unique;
+    for (const QString &n : names)
+        if (!n.isEmpty() && !unique.contains(n))
+            unique << n;
+    WorkGroup->addItems(unique);
+}
+
+QList<int> TMissionEditForm::storedFileIds() const {
+    QList<int> out;
+    for (int i = 0; i < MissionAttachment->count(); ++i)
+        if (const int id = MissionAttachment->item(i)->data(kFileIdRole).toInt())
+            out << id;
+    return out;
+}
+
+QStringList TMissionEditForm::newFilePaths() const {
+    QStringList out;
+    for (int i = 0; i < MissionAttachment->count(); ++i) {
+        const QString path = MissionAttachment->item(i)->data(kFilePathRole).toString();
+        if (!path.isEmpty())
+            out << path;
+    }
+    return out;
+}
+
+void TMissionEditForm::setFiles(const QList<StoredFile> &files) {
+    MissionAttachment->clear();
+    m_shownFileIds.clear();
+    for (const StoredFile &f : files) {
+        auto *item = new QListWidgetItem(f.name, MissionAttachment);
+        item->setData(kFileIdRole, f.id);
+        m_shownFileIds << f.id;
+    }
+}
+
+void TMissionEditForm::addNewFile(const QString &path) {
+    auto *item = new QListWidgetItem(path, MissionAttachment);
+    item->setData(kFilePathRole, path);
+    markChanged();
+}
+
+void TMissionEditForm::removeFileRow(int row) {
+    delete MissionAttachment->takeItem(row);
+    markChanged();
+}
+
+MissionData::SavedState TMissionEditForm::currentState() const {
+    return SavedState{Worker->text(), workGroupNames(), enteredDeadline()};
+}
+
+void TMissionEditForm::markChanged() {
+    if (m_loading)
+        return;
+    NeedSaveLabel->show();
+    OKBtn->setEnabled(true);
+}
+
+void TMissionEditForm::markSaved() {
+    NeedSaveLabel->hide();
+    OKBtn->setEnabled(false);
+}
+
+// --- countdown
+
+void TMissionEditForm::startCountdown(const QDateTime &target) {
+    m_countdownTarget = target;
+    CountdownTimer->start();
+    CountdownTimerTick(); // the first tick comes at once
+}
+
+void TMissionEditForm::stopCountdown() {
+    CountdownTimer->stop();
+}
+
+void TMissionEditForm::CountdownTimerTick() {
+    if (m_countdownTarget.isNull())
+        return;
+    StatusPanel2->setText(countdownText(QDateTime::currentDateTime(), m_countdownTarget));
+}
+
+// --- replies
+
+void TMissionEditForm::ReadReplies() {
+    const QString name = takeReply(6);
+    const QString id = takeReply(7);
+    if (!name.isEmpty() && !id.isEmpty()) {
+        m_workerId = id.toInt();
+        m_workerChanged = true;
+        Worker->setText(name);
+        QStringList group = workGroupNames();
+        if (group.removeAll(name))
+            setWorkGroup(group);
+        markChanged();
+    }
+    const QString group = takeReply(8);
+    if (!group.isEmpty()) {
+        QStringList names = group.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        names.removeAll(Worker->text());
+        setWorkGroup(names);
+        markChanged();
+    }
+}
+
+// --- editing
+
+void TMissionEditForm::SelectWorkerBtnClick() {
+    if (m_workerPicker)
+        m_workerPicker->closeWindow();
+    m_workerPicker = Pickers::missionWorker(mainForm(), windowNumber());
+}
+
+void TMissionEditForm::WorkGroupManagerBtnClick() {
+    if (m_groupPicker)
+        m_groupPicker->closeWindow();
+    m_groupPicker = Pickers::missionWorkGroup(mainForm(), windowNumber(), workGroupNames());
+}
+
+void TMissionEditForm::DelUserBtnClick() {
+    QListWidgetItem *item = WorkGroup->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    if (!Msg::confirmDelete(QStringLiteral("Вы действительно хотите удалить сотрудника из рабочей группы?")))
+        return;
+    delete WorkGroup->takeItem(WorkGroup->row(item));
+    markChanged();
+}
+
+void TMissionEditForm::AddMissionAttachmentBtnClick() {
+    // The file dialog comes with the shared file list.
+}
+
+void TMissionEditForm::FinishDateTimeClick() {
+    const bool on = FinishDateTime->isChecked();
+    FinishNeedDate->setEnabled(on);
+    FinishNeedTime_h->setEnabled(on);
+    FinishNeedTime_m->setEnabled(on);
+    if (!on) {
+        const bool loading = m_loading;
+        m_loading = true;
+        FinishNeedDate->setDate(noDate());
+        FinishNeedTime_h->setEditText(QString());
+        FinishNeedTime_m->setEditText(QString());
+        m_loading = loading;
+        StatusPanel2->clear();
+        stopCountdown();
+    }
+    markChanged();
+}
+
+void TMissionEditForm::FinishNeedDateChange() {
+    if (m_loading)
+        return;
+    if (FinishNeedTime_h->currentText().isEmpty()) {
+        FinishNeedTime_h->setEditText(QStringLiteral("8"));
+        FinishNeedTime_m->setEditText(QStringLiteral("00"));
+    }
+    markChanged();
+}
+
+void TMissionEditForm::FinishNeedTime_hExit() {
+    const QString t = FinishNeedTime_h->currentText();
+    if (!t.isEmpty() && t.toInt() > 23)
+        FinishNeedTime_h->setEditText(QStringLiteral("00"));
+}
+
+void TMissionEditForm::FinishNeedTime_mExit() {
+    const QString t = FinishNeedTime_m->currentText();
+    if (t.isEmpty())
+        return;
+    if (t.toInt() >= 60)
+        FinishNeedTime_m->setEditText(QStringLiteral("00"));
+    else if (t.size() == 1)
+        FinishNeedTime_m->setEditText(QLatin1Char('0') + t);
+}
+
+bool TMissionEditForm::eventFilter(QObject *watched, QEvent *event) {
+    const bool hour = watched == FinishNeedTime_h->lineEdit();
+    const bool minute = watched == FinishNeedTime_m->lineEdit();
+    if (hour || minute) {
+        if (event->type() == QEvent::KeyPress) {
+            // Digits only; keys that type nothing (editing, moving, Tab) still work.
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            if (!text.isEmpty() && text.at(0).isPrint()) {
+                for (const QChar c : text)
+                    if (!c.isDigit() || c.unicode() > 127)
+                        return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            if (hour)
+                FinishNeedTime_hExit();
+            else
+                FinishNeedTime_mExit();
+        }
+    }
+    return TChildForm::eventFilter(watched, event);
+}
+
+void TMissionEditForm::OpenDocumentLinkClick() {
+    if (m_documentId)
+        mainForm()->OpenDocument(m_documentId);
+}
+
+// --- saving
+
+void TMissionEditForm::OKBtnClick() {
+    save(false);
+}
+
+bool TMissionEditForm::save(bool fromClose) {
+    const QString title = MissionTitle->text();
+    if (title.trimmed().isEmpty()) {
+        Msg::warning(QStringLiteral("Не определен заголовок поручения."));
+        return false;
+    }
+    if (m_workerId == 0 || Worker->text().isEmpty()) {
+        Msg::warning(QStringLiteral("Не выбран адресат поручения."));
+        return false;
+    }
+    QDateTime deadline;
+    const bool creatorFields = m_mode == NewMission || !MissionTitle->isReadOnly();
+    if (FinishDateTime->isChecked() && creatorFields) {
+        const QDate date = FinishNeedDate->date() == noDate() ? QDate() : FinishNeedDate->date();
+        const DeadlineCheck c =
+            checkDeadline(date, FinishNeedTime_h->currentText(), FinishNeedTime_m->currentText(),
+                          QDateTime::currentDateTime(), &deadline);
+        if (c != DeadlineCheck::Ok) {
+            Msg::warning(deadlineMessage(c));
+            return false;
+        }
+    } else if (!creatorFields) {
+        deadline = m_last.deadline;
+    }
+
+    Session &s = session();
+    s.LoadRights();
+    SaveRequest r;
+    r.missionId = m_mode == NewMission ? 0 : m_missionId;
+    r.me = s.UserId;
+    r.shownStatus = m_status;
+    r.writeFields = creatorFields;
+    r.title = title;
+    r.description = MissionDescription->toPlainText();
+    r.workerId = m_workerId;
+    r.workerName = Worker->text();
+    r.workerChanged = m_workerChanged;
+    r.missionScope = s.MissionScope;
+    r.deadline = deadline;
+    r.workGroup = workGroupNames();
+    r.knownMembers = m_knownMembers;
+    r.keptFileIds = storedFileIds();
+    r.shownFileIds = m_shownFileIds;
+    r.newFiles = newFilePaths();
+    r.last = m_last;
+
+    SaveResult res;
+    try {
+        res = MissionData::save(r);
+    } catch (const DbError &e) {
+        Msg::databaseError(e.text());
+        return false;
+    }
+    switch (res.outcome) {
+    case SaveOutcome::Saved:
+        break;
+    case SaveOutcome::Gone:
+        Msg::warning(kGoneText);
+        return false;
+    case SaveOutcome::Changed:
+        Msg::warning(kChangedText);
+        if (const std::optional<Current> c = MissionData::current(m_missionId))
+            applyState(*c);
+        return false;
+    case SaveOutcome::WorkerUnavailable:
+        Msg::warning(QStringLiteral("Выбранный ответственный исполнитель больше недоступен: он скрыт или "
+                                    "переведён в подразделение, которому вы не можете давать поручения.\n"
+                                    "Выберите другого исполнителя."));
+        return false;
+    }
+    if (!res.leftOut.isEmpty())
+        Msg::info(QStringLiteral("Не найдены и не включены в рабочую группу: ") +
+                  res.leftOut.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    if (!res.missingFiles.isEmpty())
+        Msg::info(QStringLiteral("Файлы не найдены и не прикреплены: ") +
+                  res.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.'));
+    markSaved();
+    m_workerChanged = false;
+    if (m_mode == NewMission) {
+        m_missionId = res.missionId;
+        refreshLists();
+        if (!fromClose)
+            closeWindow();
+        return true;
+    }
+    // What is stored now, other clients' additions included.
+    m_loading = true;
+    QStringList names;
+    m_knownMembers.clear();
+    for (const Member &member : MissionData::workGroup(m_missionId)) {
+        names << member.name;
+        m_knownMembers.insert(member.name, member.userId);
+    }
+    setWorkGroup(names);
+    setFiles(MissionData::files(m_missionId));
+    m_last = res.saved;
+    m_last.workGroup = names;
+    m_loading = false;
+    if (!m_last.deadline.isNull() && m_status <= Declined)
+        startCountdown(m_last.deadline);
+    updateHeading();
+    return true;
+}
+
+// --- life cycle
+
+void TMissionEditForm::AcceptBtnClick() {
+    transition(Transition::Accept);
+}
+
+void TMissionEditForm::DiscardBtnClick() {
+    if (ask(QStringLiteral("Отклонение поручения"),
+            QStringLiteral("Вы действительно хотите отклонить поручение?")))
+        transition(Transition::Discard);
+}
+
+void TMissionEditForm::FinishBtnClick() {
+    if (ask(QStringLiteral("Завершение поручения"),
+            QStringLiteral("Вы действительно хотите завершить выполнение поручения?")))
+        transition(Transition::Finish);
+}
+
+void TMissionEditForm::ShelveBtnClick() {
+    if (ask(QStringLiteral("Отправка в архив"),
+            QStringLiteral("Вы действительно хотите отправить поручение в архив?")))
+        transition(Transition::Shelve);
+}
+
+void TMissionEditForm::ReturnBtnClick() {
+    if (ask(QStringLiteral("Возврат на исполнение"),
+            QStringLiteral("Вы действительно хотите вернуть поручение на исполнение?")))
+        transition(Transition::Return);
+}
+
+void TMissionEditForm::transition(Transition t) {
+    TransitionResult res;
+    TGenMDIForm *main = mainForm();
+    try {
+        res = MissionData::perform(t, m_missionId, session().UserId, m_status, currentWorkerRights(),
+                                   [main](int process, int element, int document) {
+                                       if (main)
+                                           main->AdvanceProcess(process, element, document);
+                                   });
+    } catch (const DbError &e) {
+        Msg::databaseError(e.text());
+        return;
+    }
+    switch (res.outcome) {
+    case TransitionOutcome::Gone:
+        missionGone();
+        return;
+    case TransitionOutcome::Changed:
+        Msg::warning(kChangedText);
+        m_workerId = res.now.workerId;
+        applyState(res.now);
+        return;
+    case TransitionOutcome::Done:
+        break;
+    }
+    refreshLists();
+    const bool processFinish = t == Transition::Finish && m_processId != 0;
+    if (t == Transition::Discard || processFinish) {
+        markSaved();
+        closeWindow();
+        return;
+    }
+    applyState(res.now);
+}
+
+void TMissionEditForm::missionGone() {
+    Msg::warning(kGoneText);
+    markSaved();
+    closeWindow();
+}
+
+void TMissionEditForm::refreshLists() {
+    TGenMDIForm *main = mainForm();
+    if (!main)
+        return;
+    // Lists of other subsystems are reached by name; a failing refresh never
+    // undoes what was done here.
+    for (const QString &name : {QStringLiteral("MissionForm"), QStringLiteral("DocumentForm")}) {
+        TChildForm *w = main->findChildWindow(name);
+        if (!w || w->metaObject()->indexOfMethod("reloadList()") < 0)
+            continue;
+        try {
+            QMetaObject::invokeMethod(w, "reloadList");
+        } catch (...) {
+        }
+    }
+    main->RefreshSummaries();
+}
+
+// --- closing
+
+bool TMissionEditForm::canClose() {
+    if (!OKBtn->isEnabled())
+        return true;
+    if (MissionTitle->text().isEmpty() && MissionDescription->toPlainText().isEmpty() &&
+        WorkGroup->count() == 0)
+        return true;
+    return askSaveOnClose(QStringLiteral("Сохранить изменения в поручении «") + MissionTitle->text() +
+                              QStringLiteral("»?"),
+                          [this] { return save(true); });
+}
+
+void TMissionEditForm::closeEvent(QCloseEvent *e) {
+    TChildForm::closeEvent(e);
+    if (!e->isAccepted())
+        return;
+    stopCountdown();
+    // Only the pickers this editor opened: another editor's stay open.
+    for (TChildForm *picker : {m_workerPicker.data(), m_groupPicker.data()})
+        if (picker)
+            picker->closeWindow();
+}
