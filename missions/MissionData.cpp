@@ -1,5 +1,7 @@
 #include "MissionData.h"
 
+#include "MissionFiles.h"
+
 #include "core/Db.h"
 #include "core/Session.h"
 
@@ -321,12 +323,6 @@ bool workerAvailable(int workerId, const QString &scope) {
     return Db::scalar(sql, {workerId}).toInt() > 0;
 }
 
-void storeFile(int missionId, const QString &path) {
-    Db::exec(
-        QStringLiteral("insert into MISSION_ATTACHMENT (MISSION_ID, ATTACHMENT, FILENAME) VALUES (?, ?, ?)"),
-        {missionId, Db::fileParam(path), QFileInfo(path).fileName()});
-}
-
 } // namespace
 
 SaveResult save(const SaveRequest &r) {
@@ -432,18 +428,17 @@ SaveResult save(const SaveRequest &r) {
         for (const QString &entry : changeLog(r.last, after))
             logEntry(id, r.me, entry);
 
-    // Files: the stored ones this window dropped, then the new ones that still exist.
-    for (int fileId : r.shownFileIds)
-        if (!r.keptFileIds.contains(fileId))
-            Db::exec(QStringLiteral("update MISSION_ATTACHMENT set ACTUAL=0 where ID=? and MISSION_ID=?"),
-                     {fileId, id});
-    for (const QString &path : r.newFiles) {
-        if (!QFileInfo(path).isFile()) {
+    // Files: a file another client attached meanwhile is kept along with
+    // the ones this window still lists.
+    QList<int> kept = r.keptFileIds;
+    if (r.missionId)
+        for (const MissionFiles::StoredFile &f : MissionFiles::load(id))
+            if (!r.shownFileIds.contains(f.id) && !kept.contains(f.id))
+                kept << f.id;
+    for (const QString &path : r.newFiles)
+        if (!QFileInfo(path).isFile())
             res.missingFiles << path;
-            continue;
-        }
-        storeFile(id, path);
-    }
+    MissionFiles::saveMissionFiles(id, kept, r.newFiles);
     tx.commit();
 
     res.missionId = id;

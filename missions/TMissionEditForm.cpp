@@ -1,6 +1,9 @@
 #include "TMissionEditForm.h"
 
+#include "MissionFiles.h"
+#include "MissionLogPage.h"
 #include "core/Db.h"
+#include "core/FileList.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -36,9 +39,6 @@ const QString kFamily = QStringLiteral("MissionEditForm");
 const QString kWorkerFamily = QStringLiteral("MissionSelectWorkerForm");
 const QString kGroupFamily = QStringLiteral("MissionSelectWorkGroupForm");
 constexpr int kIcon = 6;
-constexpr int kEditorHeight = 210;
-constexpr int kFileIdRole = Qt::UserRole;
-constexpr int kFilePathRole = Qt::UserRole + 1;
 
 const QString kGoneText = QStringLiteral("Поручение не найдено: оно удалено другим пользователем.");
 const QString kChangedText = QStringLiteral("Поручение изменено другим пользователем.\n"
@@ -133,8 +133,9 @@ void TMissionEditForm::buildLayout() {
     grid->setRowStretch(row, 2);
     ++row;
 
-    MissionAttachment = new QListWidget(TabSheet1);
+    MissionAttachment = new FileList(TabSheet1);
     MissionAttachment->setObjectName(QStringLiteral("MissionAttachment"));
+    MissionFiles::wireFileList(MissionAttachment, [] { return MissionFiles::Source::Mission; });
     MissionAttachment->setMaximumHeight(90);
     label(QStringLiteral("Прикрепленные файлы:"), MissionAttachment);
     RedAttachment = redStar(TabSheet1, "RedAttachment");
@@ -194,11 +195,14 @@ void TMissionEditForm::buildLayout() {
         box->setObjectName(QString::fromLatin1(name));
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr); // "5" stays "5" until the box is left
         box->addItems(items);
         box->setCurrentIndex(-1);
         box->lineEdit()->setMaxLength(2);
         box->lineEdit()->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), box));
+        // The box passes its own focus and keys on to its line edit.
+        box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
         box->setMinimumContentsLength(3);
     };
@@ -246,11 +250,11 @@ void TMissionEditForm::buildLayout() {
 
     // The discussion page.
     auto *actions = new QVBoxLayout(TabSheet2);
-    EditorPanel = new QWidget(TabSheet2);
-    EditorPanel->setObjectName(QStringLiteral("EditorPanel"));
-    EditorPanel->setFixedHeight(kEditorHeight);
-    actions->addWidget(EditorPanel);
-    actions->addStretch();
+    actions->setContentsMargins(0, 0, 0, 0);
+    LogPage = new MissionLogPage(TabSheet2);
+    EditorPanel = LogPage->EditorPanel;
+    actions->addWidget(LogPage);
+    LogPage->readPageSize();
 
     auto *buttons = new QHBoxLayout;
     FinishBtn = button(this, "FinishBtn", QStringLiteral("Завершить"));
@@ -320,6 +324,7 @@ void TMissionEditForm::connectHandlers() {
     connect(MissionDescription, &QPlainTextEdit::textChanged, this, &TMissionEditForm::markChanged);
     connect(FinishNeedTime_h, &QComboBox::editTextChanged, this, &TMissionEditForm::markChanged);
     connect(FinishNeedTime_m, &QComboBox::editTextChanged, this, &TMissionEditForm::markChanged);
+    connect(MissionAttachment, &FileList::filesChanged, this, &TMissionEditForm::markChanged);
 }
 
 // --- opening
@@ -367,6 +372,7 @@ void TMissionEditForm::prepareNew() {
     WorkGroupManagerBtn->setVisible(chooseGroup);
     DelUserBtn->setVisible(chooseGroup);
     AddMissionAttachmentBtn->show();
+    MissionAttachment->deleteAction()->setVisible(true);
     FinishDateTime->setEnabled(true);
     setDeadline(QDateTime());
     OKBtn->setEnabled(false);
@@ -408,6 +414,8 @@ void TMissionEditForm::loadExisting(const Mission &m) {
     applyState(Current{m.status, m.workerId, m.creatorId, m.processId});
     markSaved();
     m_loading = false;
+    LogPage->setMission(m.id);
+    LogPage->load();
 }
 
 // --- state
@@ -436,9 +444,7 @@ void TMissionEditForm::applyState(const Current &c) {
     if (c.status > New)
         m_actionsShown = true;
     PageControl->setTabVisible(1, m_actionsShown);
-    const bool editor = c.status <= Accepted;
-    EditorPanel->setVisible(editor);
-    EditorPanel->setFixedHeight(editor ? kEditorHeight : 0);
+    LogPage->setPostingEnabled(c.status <= Accepted);
     if (!m_last.deadline.isNull() && c.status <= Declined)
         startCountdown(m_last.deadline);
     else
@@ -456,6 +462,7 @@ void TMissionEditForm::setFieldsEditable(bool creatorFields, bool workGroup) {
     MissionTitle->setReadOnly(!creatorFields);
     MissionDescription->setReadOnly(!creatorFields);
     AddMissionAttachmentBtn->setVisible(creatorFields);
+    MissionAttachment->deleteAction()->setVisible(creatorFields);
     SelectWorkerBtn->setVisible(creatorFields);
     FinishDateTime->setEnabled(creatorFields);
     const bool boxes = creatorFields && FinishDateTime->isChecked();
@@ -509,42 +516,29 @@ void TMissionEditForm::setWorkGroup(const QStringList &names) {
 }
 
 QList<int> TMissionEditForm::storedFileIds() const {
-    QList<int> out;
-    for (int i = 0; i < MissionAttachment->count(); ++i)
-        if (const int id = MissionAttachment->item(i)->data(kFileIdRole).toInt())
-            out << id;
-    return out;
+    return MissionAttachment->storedIds();
 }
 
 QStringList TMissionEditForm::newFilePaths() const {
-    QStringList out;
-    for (int i = 0; i < MissionAttachment->count(); ++i) {
-        const QString path = MissionAttachment->item(i)->data(kFilePathRole).toString();
-        if (!path.isEmpty())
-            out << path;
-    }
-    return out;
+    return MissionAttachment->newPaths();
 }
 
 void TMissionEditForm::setFiles(const QList<StoredFile> &files) {
-    MissionAttachment->clear();
+    MissionAttachment->clearFiles();
     m_shownFileIds.clear();
     for (const StoredFile &f : files) {
-        auto *item = new QListWidgetItem(f.name, MissionAttachment);
-        item->setData(kFileIdRole, f.id);
+        MissionAttachment->addStored(f.id, f.name);
         m_shownFileIds << f.id;
     }
 }
 
 void TMissionEditForm::addNewFile(const QString &path) {
-    auto *item = new QListWidgetItem(path, MissionAttachment);
-    item->setData(kFilePathRole, path);
+    MissionAttachment->addNew(path);
     markChanged();
 }
 
 void TMissionEditForm::removeFileRow(int row) {
-    delete MissionAttachment->takeItem(row);
-    markChanged();
+    MissionAttachment->removeFileRow(row);
 }
 
 MissionData::SavedState TMissionEditForm::currentState() const {
@@ -629,7 +623,7 @@ void TMissionEditForm::DelUserBtnClick() {
 }
 
 void TMissionEditForm::AddMissionAttachmentBtnClick() {
-    // The file dialog comes with the shared file list.
+    MissionFiles::addFiles(MissionAttachment, this);
 }
 
 void TMissionEditForm::FinishDateTimeClick() {
@@ -677,8 +671,8 @@ void TMissionEditForm::FinishNeedTime_mExit() {
 }
 
 bool TMissionEditForm::eventFilter(QObject *watched, QEvent *event) {
-    const bool hour = watched == FinishNeedTime_h->lineEdit();
-    const bool minute = watched == FinishNeedTime_m->lineEdit();
+    const bool hour = watched == FinishNeedTime_h || watched == FinishNeedTime_h->lineEdit();
+    const bool minute = watched == FinishNeedTime_m || watched == FinishNeedTime_m->lineEdit();
     if (hour || minute) {
         if (event->type() == QEvent::KeyPress) {
             // Digits only; keys that type nothing (editing, moving, Tab) still work.
@@ -794,6 +788,8 @@ bool TMissionEditForm::save(bool fromClose) {
             closeWindow();
         return true;
     }
+    if (r.writeFields)
+        setWindowTitle(QStringLiteral("Поручение: ") + title);
     // What is stored now, other clients' additions included.
     m_loading = true;
     QStringList names;
@@ -810,6 +806,7 @@ bool TMissionEditForm::save(bool fromClose) {
     if (!m_last.deadline.isNull() && m_status <= Declined)
         startCountdown(m_last.deadline);
     updateHeading();
+    LogPage->loadFirstPage();
     return true;
 }
 
@@ -876,6 +873,7 @@ void TMissionEditForm::transition(Transition t) {
         return;
     }
     applyState(res.now);
+    LogPage->loadFirstPage();
 }
 
 void TMissionEditForm::missionGone() {
@@ -920,6 +918,7 @@ void TMissionEditForm::closeEvent(QCloseEvent *e) {
     if (!e->isAccepted())
         return;
     stopCountdown();
+    LogPage->writePageSize();
     // Only the pickers this editor opened: another editor's stay open.
     for (TChildForm *picker : {m_workerPicker.data(), m_groupPicker.data()})
         if (picker)

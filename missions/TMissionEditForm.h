@@ -13,6 +13,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class FileList;
+class MissionLogPage;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -76,7 +78,7 @@ public:
     QLineEdit *MissionTitle;
     QPlainTextEdit *MissionDescription;
     QLabel *RedDescription;
-    QListWidget *MissionAttachment;
+    FileList *MissionAttachment;
     QLabel *RedAttachment;
     QLineEdit *Worker;
     QListWidget *WorkGroup;
@@ -91,7 +93,8 @@ public:
     QPushButton *AddMissionAttachmentBtn;
     QLabel *ProcessNameLabel;
     QLabel *OpenDocumentLink;
-    QWidget *EditorPanel;
+    MissionLogPage *LogPage;
+    QWidget *EditorPanel; // the log page's message editor
     QLabel *NeedSaveLabel;
     QPushButton *OKBtn;
     QPushButton *AcceptBtn;

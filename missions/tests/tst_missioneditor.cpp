@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "core/Attachments.h"
 #include "core/Db.h"
+#include "core/FileList.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "missions/MissionData.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <optional>
 
 using namespace TestSupport;
 
@@ -97,7 +100,13 @@ class TstMissionEditor : public QObject {
         QTest::keyClicks(box->lineEdit(), text);
     }
     void closeAll() {
-        const Msg::Recorder quiet;
+        // A recorder of the test itself goes on recording.
+        std::optional<Msg::Recorder> quiet;
+        if (!Msg::recorder()) {
+            quiet.emplace();
+            for (int i = 0; i < 10; ++i) // unsaved editors close without saving
+                quiet->answerNext(QMessageBox::No);
+        }
         w->closeAllChildren();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -186,7 +195,7 @@ private slots:
         QTest::newRow("finished, worker with rights")   << 5 << "worker"  << true  << false << "Shelve";
         QTest::newRow("finished, worker, process")      << 5 << "worker"  << true  << true  << "";
         QTest::newRow("finished, worker")               << 5 << "worker"  << false << false << "";
-        QTest::newRow("finished, creator")              << 5 << "creator" << false << false << "Return Shelve";
+        QTest::newRow("finished, creator")              << 5 << "creator" << false << false << "Shelve Return";
         QTest::newRow("finished, creator, process")     << 5 << "creator" << false << true  << "Return";
         QTest::newRow("archived, to oneself")           << 7 << "both"    << true  << false << "";
         QTest::newRow("prepared, creator")              << 0 << "creator" << false << true  << "OK Group Fields";
@@ -592,18 +601,26 @@ private slots:
         QCOMPARE(column(archived, "TITLE").toString(), QStringLiteral("Отчёт за квартал"));
     }
 
-    // A worker hidden after being chosen cannot receive the mission.
-    void hiddenWorkerRefused() {
+    // A worker hidden or moved out of reach after being chosen cannot receive the mission.
+    void unavailableWorkerRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("hidden") << "update USERS set VISIBLE=0 where ID=?";
+        QTest::newRow("moved")
+            << "update USERS set DEPARTMENT_ID=(select max(ID) from DEPARTMENT) where ID=?";
+    }
+    void unavailableWorkerRefused() {
+        QFETCH(QString, change);
+        addDepartment(QStringLiteral("Чужой отдел"), rootDepartment(), 1);
         TMissionEditForm *f = openNew(creator);
-        typeInto(f->MissionTitle, QStringLiteral("Скрытому"));
+        typeInto(f->MissionTitle, QStringLiteral("Недоступному"));
         chooseWorker(f, workerName(), worker);
-        Db::exec("update USERS set VISIBLE=0 where ID=?", {worker});
+        Db::exec(change, {worker});
         Msg::Recorder rec;
         f->OKBtnClick();
         QCOMPARE(rec.shown.size(), 1);
         QVERIFY(rec.shown.first().text.startsWith(QStringLiteral("Выбранный ответственный исполнитель")));
         QCOMPARE(Db::scalar("select count(*) from MISSION").toInt(), 0);
-        QVERIFY(editor());
+        QVERIFY(editor() && f->OKBtn->isEnabled());
     }
 
     // A failure in the middle of a save leaves nothing of it behind.
@@ -679,6 +696,60 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!editor());
         QCOMPARE(Db::scalar("select count(*) from MISSION").toInt(), 1);
+    }
+
+    // Removed files are superseded, new ones stored once however often the
+    // window saves, and a file another client attached meanwhile stays.
+    void filesKeptSupersededAndStoredOnce() {
+        const int id = mission(2);
+        QTemporaryDir dir;
+        auto make = [&](const QString &name) {
+            const QString p = QDir(dir.path()).filePath(name);
+            QFile f(p);
+            f.open(QIODevice::WriteOnly);
+            f.write(name.toUtf8());
+            return p;
+        };
+        const int first = Db::insertReturningId(
+            "insert into MISSION_ATTACHMENT (MISSION_ID, ATTACHMENT, FILENAME) values (?, ?, ?) returning ID",
+            {id, Db::fileParam(make("a.txt")), QStringLiteral("a.txt")});
+        const int kept = Db::insertReturningId(
+            "insert into MISSION_ATTACHMENT (MISSION_ID, ATTACHMENT, FILENAME) values (?, ?, ?) returning ID",
+            {id, Db::fileParam(make("b.txt")), QStringLiteral("b.txt")});
+        TMissionEditForm *f = openAs(creator, id);
+        QCOMPARE(f->storedFileIds(), (QList<int>{first, kept}));
+        QVERIFY(f->MissionAttachment->deleteAction()->isVisible());
+        const int theirs = Db::insertReturningId(
+            "insert into MISSION_ATTACHMENT (MISSION_ID, ATTACHMENT, FILENAME) values (?, ?, ?) returning ID",
+            {id, Db::fileParam(make("c.txt")), QStringLiteral("c.txt")});
+        f->removeFileRow(0);
+        QVERIFY(f->OKBtn->isEnabled());
+        FileDialogs::Recorder dialogs;
+        dialogs.openAnswers << QStringList{make("новый.txt")};
+        f->AddMissionAttachmentBtn->click();
+        Msg::Recorder rec;
+        f->OKBtnClick();
+        QCOMPARE(rec.shown.size(), 0);
+        QCOMPARE(Db::scalar("select ACTUAL from MISSION_ATTACHMENT where ID=?", {first}).toInt(), 0);
+        auto actual = [&] {
+            QStringList names;
+            for (const Row r :
+                 Db::select("select FILENAME from MISSION_ATTACHMENT where MISSION_ID=? and ACTUAL=1 "
+                            "order by ID",
+                            {id}))
+                names << r.str("FILENAME");
+            return names;
+        };
+        QCOMPARE(actual(), (QStringList{"b.txt", "c.txt", "новый.txt"}));
+        QCOMPARE(Db::scalar("select count(*) from MISSION_ATTACHMENT where ID=?", {theirs}).toInt(), 1);
+        f->MissionTitle->setText(QStringLiteral("Ещё раз"));
+        f->OKBtnClick();
+        QCOMPARE(actual(), (QStringList{"b.txt", "c.txt", "новый.txt"}));
+        QVERIFY(f->newFilePaths().isEmpty());
+        // The worker cannot remove files.
+        closeAll();
+        f = openAs(worker, id);
+        QVERIFY(!f->MissionAttachment->deleteAction()->isVisible() && f->AddMissionAttachmentBtn->isHidden());
     }
 
     // Panel 2 counts down to the deadline; a passed deadline changes the heading.

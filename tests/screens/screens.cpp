@@ -126,7 +126,7 @@ void missionShots() {
     w.resize(1366, 768);
     w.show();
     w.afterLogin();
-    const Msg::Recorder quiet; // the close question is answered No
+    Msg::Recorder quiet;
     auto shot = [&](TChildForm *f, const QString &name) {
         if (!f)
             return;
@@ -140,6 +140,7 @@ void missionShots() {
     f->MissionTitle->setText(QStringLiteral("Подготовить отчёт о закупках за квартал"));
     f->MissionDescription->setPlainText(
         QStringLiteral("Свести данные по договорам поставки и согласовать итог с бухгалтерией."));
+    quiet.answerNext(QMessageBox::No); // closed without saving
     shot(f, QStringLiteral("mission-new"));
 
     const int id = Db::insertReturningId(
