@@ -66,7 +66,7 @@ TMissionEditForm::TMissionEditForm(TGenMDIForm *main) : TChildForm(main) {
     buildLayout();
     connectHandlers();
     setMinimumSize(731, 479);
-    resize(760, 560);
+    resize(sizeHint());
 }
 
 TMissionEditForm::~TMissionEditForm() = default;

@@ -110,6 +110,8 @@ public:
 
     // The empty date of the date box.
     static QDate noDate();
+    // The memo and the lists would ask for more than a work area offers.
+    QSize sizeHint() const override { return {760, 540}; }
 
 protected:
     void ReadReplies() override;

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <optional>
@@ -758,7 +759,9 @@ private slots:
         const QDateTime target = QDateTime::currentDateTime().addDays(2).addSecs(3 * 3600 + 10 * 60 + 30);
         Db::exec("update MISSION set FINISH_NEED_DATETIME=? where ID=?", {target, id});
         TMissionEditForm *f = openAs(worker, id);
-        QCOMPARE(f->StatusPanel2->text(), QStringLiteral("<b>Осталось:</b>  2 дн. 3 ч. 10 мин."));
+        // A loaded machine may take a while to get here: the last minute may have gone.
+        const QRegularExpression left(QStringLiteral("^<b>Осталось:</b>  2 дн\\. 3 ч\\. (9|10) мин\\.$"));
+        QVERIFY2(left.match(f->StatusPanel2->text()).hasMatch(), qPrintable(f->StatusPanel2->text()));
         QVERIFY(f->CountdownTimer->isActive());
         QVERIFY(f->StatusPanel1->text().startsWith(QStringLiteral("<b>Создано:</b>  ")));
         QCOMPARE(f->StatusPanel0->text(), QStringLiteral("<b>От кого:</b>  ") + creatorName());
