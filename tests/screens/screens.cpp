@@ -8,6 +8,8 @@
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
 #include "core/TUserSettingsForm.h"
+#include "missions/MissionsModule.h"
+#include "missions/TMissionEditForm.h"
 #include "org/DepartmentTree.h"
 #include "org/OrgModule.h"
 #include "org/Pickers.h"
@@ -284,6 +286,45 @@ void reportShots() {
         save(&w, QStringLiteral("report-table"));
     }
 }
+
+// The mission editor: a new mission being written, and a stored one as its worker sees it.
+void missionShots() {
+    const int admin = userIdByLogin(QStringLiteral("admin"));
+    const int demo = userIdByLogin(QStringLiteral("demo"));
+    loginAs(admin);
+    TGenMDIForm w;
+    Missions::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    Msg::Recorder quiet;
+    auto shot = [&](TChildForm *f, const QString &name) {
+        if (!f)
+            return;
+        if (QMdiSubWindow *sub = f->subWindow())
+            sub->move(10, 10);
+        save(&w, name);
+        f->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    TMissionEditForm *f = TMissionEditForm::openNew(&w);
+    f->MissionTitle->setText(QStringLiteral("Подготовить отчёт о закупках за квартал"));
+    f->MissionDescription->setPlainText(
+        QStringLiteral("Свести данные по договорам поставки и согласовать итог с бухгалтерией."));
+    quiet.answerNext(QMessageBox::No); // closed without saving
+    shot(f, QStringLiteral("mission-new"));
+
+    const int id = Db::insertReturningId(
+        QStringLiteral(
+            "insert into MISSION (TITLE, DESCRIPTION, WORKER_ID, CREATOR_ID, FINISH_NEED_DATETIME) "
+            "values (?, ?, ?, ?, ?) returning ID"),
+        {QStringLiteral("Проверить комплект документов"),
+         QStringLiteral("Проверить наличие подписей и печатей на всех экземплярах."), demo, admin,
+         QDateTime(QDate::currentDate().addDays(3), QTime(17, 0))});
+    loginAs(demo);
+    shot(TMissionEditForm::openExisting(&w, id, 0), QStringLiteral("mission-worker"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -309,6 +350,7 @@ int main(int argc, char *argv[]) {
     processShots();
     referenceListShots();
     reportShots();
+    missionShots();
     {
         TUserSettingsForm settings;
         settings.show();

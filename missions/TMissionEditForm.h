@@ -1,0 +1,162 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include "MissionData.h"
+#include "core/TChildForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class FileList;
+class MissionLogPage;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QWidget;
+
+// The mission editor: a new mission, or a stored one with its life cycle.
+// One class serves every use of the editor; the mode says which.
+class TMissionEditForm : public TChildForm {
+    Q_OBJECT
+public:
+    enum Mode {
+        NewMission = 0,
+        ExistingMission = 1,
+        NewBlank = 10,
+        ExistingBlank = 11,
+        NewProcessMission = 20,
+        ExistingProcessMission = 21
+    };
+
+    explicit TMissionEditForm(TGenMDIForm *main);
+    ~TMissionEditForm() override;
+
+    static TMissionEditForm *openNew(TGenMDIForm *main);
+    // nullptr (after telling the user) when the mission no longer exists.
+    static TMissionEditForm *openExisting(TGenMDIForm *main, int missionId, int documentId);
+
+    int mode() const { return m_mode; }
+    int missionId() const { return m_missionId; }
+    int status() const { return m_status; }
+    int workerId() const { return m_workerId; }
+    QStringList workGroupNames() const;
+    // Rows of the file list: stored files by ID, new ones by path.
+    QList<int> storedFileIds() const;
+    QStringList newFilePaths() const;
+    void addNewFile(const QString &path);
+    void removeFileRow(int row);
+
+    // Handlers.
+    void OKBtnClick();
+    void AcceptBtnClick();
+    void DiscardBtnClick();
+    void FinishBtnClick();
+    void ShelveBtnClick();
+    void ReturnBtnClick();
+    void SelectWorkerBtnClick();
+    void WorkGroupManagerBtnClick();
+    void DelUserBtnClick();
+    void AddMissionAttachmentBtnClick();
+    void FinishDateTimeClick();
+    void FinishNeedDateChange();
+    void FinishNeedTime_hExit();
+    void FinishNeedTime_mExit();
+    void CountdownTimerTick();
+    void OpenDocumentLinkClick();
+
+    QLabel *CaptionBar;
+    QTabWidget *PageControl;
+    QWidget *TabSheet1;
+    QWidget *TabSheet2;
+    QLineEdit *MissionTitle;
+    QPlainTextEdit *MissionDescription;
+    QLabel *RedDescription;
+    FileList *MissionAttachment;
+    QLabel *RedAttachment;
+    QLineEdit *Worker;
+    QListWidget *WorkGroup;
+    QLabel *RedWorkGroup;
+    QCheckBox *FinishDateTime;
+    QDateEdit *FinishNeedDate;
+    QComboBox *FinishNeedTime_h;
+    QComboBox *FinishNeedTime_m;
+    QPushButton *SelectWorkerBtn;
+    QPushButton *WorkGroupManagerBtn;
+    QPushButton *DelUserBtn;
+    QPushButton *AddMissionAttachmentBtn;
+    QLabel *ProcessNameLabel;
+    QLabel *OpenDocumentLink;
+    MissionLogPage *LogPage;
+    QWidget *EditorPanel; // the log page's message editor
+    QLabel *NeedSaveLabel;
+    QPushButton *OKBtn;
+    QPushButton *AcceptBtn;
+    QPushButton *DiscardBtn;
+    QPushButton *FinishBtn;
+    QPushButton *ShelveBtn;
+    QPushButton *ReturnBtn;
+    QPushButton *CancelBtn;
+    QLabel *StatusPanel0;
+    QLabel *StatusPanel1;
+    QLabel *StatusPanel2;
+    QTimer *CountdownTimer;
+
+    // The empty date of the date box.
+    static QDate noDate();
+    // The memo and the lists would ask for more than a work area offers.
+    QSize sizeHint() const override { return {760, 540}; }
+
+protected:
+    void ReadReplies() override;
+    bool canClose() override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void connectHandlers();
+    void prepareNew();
+    void loadExisting(const MissionData::Mission &m);
+    // Buttons, rights, heading and countdown for the stored state.
+    void applyState(const MissionData::Current &c);
+    void setFieldsEditable(bool creatorFields, bool workGroup);
+    void setDeadline(const QDateTime &deadline);
+    QDateTime enteredDeadline() const;
+    void setWorkGroup(const QStringList &names);
+    void setFiles(const QList<MissionData::StoredFile> &files);
+    void startCountdown(const QDateTime &target);
+    void stopCountdown();
+    void markChanged();
+    void markSaved();
+    MissionData::SavedState currentState() const;
+    bool save(bool fromClose);
+    void transition(MissionData::Transition t);
+    void missionGone();
+    void refreshLists();
+    void updateHeading();
+    MissionData::Party party() const;
+
+    int m_mode = NewMission;
+    int m_missionId = 0;
+    int m_documentId = 0;
+    int m_processId = 0;
+    int m_status = MissionData::New;
+    int m_creatorId = 0;
+    int m_workerId = 0;
+    bool m_workerChanged = false;
+    bool m_loading = false;
+    bool m_actionsShown = false;
+    QHash<QString, int> m_knownMembers; // members read from the database
+    QList<int> m_shownFileIds;          // stored files the window was given
+    MissionData::SavedState m_last;
+    QDateTime m_countdownTarget;
+    QPointer<TChildForm> m_workerPicker;
+    QPointer<TChildForm> m_groupPicker;
+};
