@@ -67,13 +67,17 @@ QLabel *requiredMark(QWidget *owner) {
     return star;
 }
 
-// A page: its heading, a label over its content, the content, and a button row.
-QVBoxLayout *page(QStackedWidget *pages, const QString &label) {
+// A page with the label over its grid, which the label names.
+QVBoxLayout *page(QStackedWidget *pages, const QString &label, QWidget *grid) {
     auto *w = new QWidget(pages);
     auto *v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
-    if (!label.isEmpty())
-        v->addWidget(new QLabel(label, w));
+    if (grid) {
+        auto *l = new QLabel(label, w);
+        l->setBuddy(grid);
+        v->addWidget(l);
+        v->addWidget(grid, 1);
+    }
     pages->addWidget(w);
     return v;
 }
@@ -105,32 +109,31 @@ TProcessMaster::TProcessMaster(TGenMDIForm *main) : TChildForm(main) {
     layout->addWidget(Pages, 1);
 
     // Step 1
-    QVBoxLayout *p1 = page(Pages, QStringLiteral("Выберите схему процесса:"));
     Grid = makeGrid(
         this, "Grid",
         {QStringLiteral("ID"), QStringLiteral("Наименование"), QStringLiteral("Количество элементов")});
     Grid->setColumnHidden(0, true);
     Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    p1->addWidget(Grid, 1);
+    QVBoxLayout *p1 = page(Pages, QStringLiteral("Выберите схему процесса:"), Grid);
     ToStep2Btn = button(this, "ToStep2Btn", QStringLiteral("Далее"));
     CloseBtn = button(this, "CloseBtn", QStringLiteral("Отмена"));
     buttonRow(p1, {ToStep2Btn, CloseBtn});
 
     // Step 2
-    QVBoxLayout *p2 = page(Pages, QStringLiteral("Выбранная схема процесса содержит следующие элементы:"));
     PlanElementGrid = makeGrid(this, "PlanElementGrid",
                                {QStringLiteral("ID"), QStringLiteral("№ п/п"), QStringLiteral("Наименование"),
                                 QStringLiteral("Тип"), QStringLiteral("Код типа")});
     PlanElementGrid->setColumnHidden(0, true);
     PlanElementGrid->setColumnHidden(4, true);
     PlanElementGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    p2->addWidget(PlanElementGrid, 1);
+    QVBoxLayout *p2 =
+        page(Pages, QStringLiteral("Выбранная схема процесса содержит следующие элементы:"), PlanElementGrid);
     DownToStep1Btn = button(this, "DownToStep1Btn", QStringLiteral("Назад"));
     ToStep3Btn = button(this, "ToStep3Btn", QStringLiteral("Далее"));
     buttonRow(p2, {DownToStep1Btn, ToStep3Btn});
 
     // Step 3
-    QVBoxLayout *p3 = page(Pages, QString());
+    QVBoxLayout *p3 = page(Pages, QString(), nullptr);
     auto *titleLabel = new QLabel(QStringLiteral("Наименование процесса:"), this);
     ProcessTitle = new QLineEdit(this);
     ProcessTitle->setObjectName(QStringLiteral("ProcessTitle"));
@@ -170,7 +173,6 @@ TProcessMaster::TProcessMaster(TGenMDIForm *main) : TChildForm(main) {
     buttonRow(p3, {DownToStep2Btn, ToStep4Btn});
 
     // Step 4: no way back from here
-    QVBoxLayout *p4 = page(Pages, QStringLiteral("Готовность элементов процесса:"));
     ProcessElementGrid =
         makeGrid(this, "ProcessElementGrid",
                  {QStringLiteral("ID"), QStringLiteral("№ п/п"), QStringLiteral("Наименование"),
@@ -179,7 +181,7 @@ TProcessMaster::TProcessMaster(TGenMDIForm *main) : TChildForm(main) {
     ProcessElementGrid->setColumnHidden(4, true);
     ProcessElementGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     ProcessElementGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    p4->addWidget(ProcessElementGrid, 1);
+    QVBoxLayout *p4 = page(Pages, QStringLiteral("Готовность элементов процесса:"), ProcessElementGrid);
     SeeBtn = button(this, "SeeBtn", QStringLiteral("Просмотр"));
     SeeBtn->setToolTip(QStringLiteral(
         "Проверка правильности сформированного элемента и внесение изменений при необходимости."));
