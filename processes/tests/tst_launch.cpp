@@ -452,6 +452,11 @@ private slots:
 
         w->ToStep2Btn->click();
         QCOMPARE(w->step(), 2);
+        QCOMPARE(w->StatusBar->text(), QStringLiteral("<b>Согласование</b>"));
+        w->DownToStep1Btn->click();
+        QCOMPARE(w->step(), 1);
+        QCOMPARE(w->StatusBar->text(), QStringLiteral("Всего доступных схем:  <b>1</b>"));
+        w->ToStep2Btn->click();
         QCOMPARE(column(w->PlanElementGrid, 2),
                  QStringList({"Согласование документа 1", "Отправка документа в архив"}));
         w->ToStep3Btn->click();
@@ -498,6 +503,27 @@ private slots:
                      .toString(),
                  QStringLiteral("Согласование с директором"));
         QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {doc}).toInt(), 2);
+        mw.reset();
+    }
+
+    // A scheme of missions only asks for no document and runs without one.
+    void wizardMissionsOnly() {
+        plan = addPlan("Поручения");
+        addBlank(addPlanElement(plan, 1, 1, "Поручение 1"), lawyer);
+        grant(status, QStringLiteral("Plan%1").arg(plan));
+        auto mw = mainWindow();
+        TProcessMaster *w = openWizard(mw.get());
+        QVERIFY(w);
+        w->ToStep2Btn->click();
+        w->ToStep3Btn->click();
+        QVERIFY(w->SelectDocPanel->isHidden());
+        w->ToStep4Btn->click();
+        QCOMPARE(w->step(), 4);
+        w->FinishBtn->click();
+        flush();
+        QCOMPARE(Db::scalar("select DOCUMENT_ID from PROCESS_LIST").toInt(), -1);
+        QCOMPARE(Db::scalar("select STATUS from MISSION").toInt(), 2);
+        QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {doc}).toInt(), 0);
         mw.reset();
     }
 
