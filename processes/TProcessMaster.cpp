@@ -1,5 +1,7 @@
 #include "TProcessMaster.h"
 
+#include "PlanData.h"
+
 #include "TProcessNameForm.h"
 #include "core/Msg.h"
 #include "core/Session.h"
@@ -22,20 +24,8 @@
 namespace {
 
 const QString kFamily = QStringLiteral("ProcessMaster");
-constexpr int kArchiveType = 8;
+constexpr int kArchiveType = PlanData::Archive;
 const QColor kNotReadyColor(232, 0, 0); // colour value 232: red
-
-QString typeName(int type) {
-    static const char *const names[] = {"Поручение",
-                                        "Рассмотрение документа",
-                                        "Согласование документа",
-                                        "Подписание документа",
-                                        "Регистрация документа",
-                                        "Ознакомление с документом",
-                                        "Исполнение документа",
-                                        "Отправка документа в архив"};
-    return type >= 1 && type <= 8 ? QString::fromUtf8(names[type - 1]) : QString();
-}
 
 QTableWidget *makeGrid(QWidget *owner, const char *name, const QStringList &headers) {
     auto *g = new QTableWidget(0, int(headers.size()), owner);
@@ -279,8 +269,8 @@ void TProcessMaster::ToStep2BtnClick() {
         PlanElementGrid->setItem(row, 0, cell(QString::number(e.id)));
         PlanElementGrid->setItem(row, 1, cell(QString::number(row + 1), true));
         PlanElementGrid->setItem(row, 2, cell(e.title));
-        QTableWidgetItem *type = cell(typeName(e.type), true);
-        type->setToolTip(typeName(e.type));
+        QTableWidgetItem *type = cell(PlanData::typeName(e.type), true);
+        type->setToolTip(PlanData::typeName(e.type));
         PlanElementGrid->setItem(row, 3, type);
         PlanElementGrid->setItem(row, 4, cell(QString::number(e.type)));
     }
