@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Firebird;
@@ -34,6 +35,7 @@ thread_local DbConnection *t_current = nullptr;
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kSegment = 32 * 1024;
+std::function<void(qint64)> g_transferHook;
 // A longer text or byte value is written to its blob column in segments.
 constexpr int kMaxInline = 32000;
 constexpr int kStatementCacheLimit = 500;
@@ -602,6 +604,7 @@ struct DbConnection::Impl {
                                   .arg(QFileInfo(f).fileName(), f.errorString()));
             }
             std::vector<char> buf(kSegment);
+            qint64 moved = 0;
             for (;;) {
                 const qint64 n = f.read(buf.data(), qint64(buf.size()));
                 if (n < 0) {
@@ -617,6 +620,9 @@ struct DbConnection::Impl {
                     raise(st);
                 }
                 dog.touch();
+                moved += n;
+                if (g_transferHook)
+                    g_transferHook(moved);
             }
         } else {
             const QByteArray bytes =
@@ -793,6 +799,7 @@ struct DbConnection::Impl {
         Held<IBlob> blob{att->openBlob(&st, tra, &id, 0, nullptr)};
         check(st);
         std::vector<char> buf(kSegment);
+        qint64 moved = 0;
         for (;;) {
             unsigned n = 0;
             const int r = blob->getSegment(&st, unsigned(buf.size()), buf.data(), &n);
@@ -802,6 +809,9 @@ struct DbConnection::Impl {
                 raise(st);
             sink(buf.data(), n);
             dog.touch();
+            moved += n;
+            if (g_transferHook)
+                g_transferHook(moved);
         }
         blob.close(st);
     }
@@ -1113,6 +1123,10 @@ QVariant Db::fileParam(const QString &path) {
 
 bool Db::blobToFile(const QString &sql, const QVariantList &params, const QString &path) {
     return connection().d->blobToFile(sql, params, path);
+}
+
+std::function<void(qint64)> Db::setTransferHook(std::function<void(qint64)> hook) {
+    return std::exchange(g_transferHook, std::move(hook));
 }
 
 qint64 Db::statementCount() {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -128,6 +129,10 @@ public:
     // Writes the blob in the first column of the first row into a file, in
     // segments; false when there is no row. A NULL blob writes an empty file.
     static bool blobToFile(const QString &sql, const QVariantList &params, const QString &path);
+    // Called between the segments of a file streamed in or out with the bytes
+    // moved so far, so a long transfer can keep the screen painted; an empty
+    // function removes it. Gives the one set before.
+    static std::function<void(qint64)> setTransferHook(std::function<void(qint64)> hook);
 
     static qint64 statementCount();
     static void resetStatementCount();

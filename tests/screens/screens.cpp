@@ -22,6 +22,13 @@
 #include "org/TUserManageForm.h"
 #include "tests/support/ProbeForm.h"
 
+#include "cards/CardData.h"
+#include "cards/CardsModule.h"
+#include "cards/FieldSamples.h"
+#include "cards/TDocumentCardEditor.h"
+#include "cards/TDocumentCardManager.h"
+#include "cards/TDocumentCardParamForm.h"
+
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -113,6 +120,50 @@ void organisationShots() {
     shot(Pickers::missionWorker(&w, probe->windowNumber()), QStringLiteral("org-worker-picker"));
     shot(Pickers::missionWorkGroup(&w, probe->windowNumber(), {}), QStringLiteral("org-workgroup-picker"));
 }
+
+// The card list and the designer on a card with one field of each kind.
+void cardShots() {
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    TGenMDIForm w;
+    Cards::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    w.SelectSection(2);
+    int card = 0;
+    CardData::create(QStringLiteral("Служебная записка"), &card);
+    QList<CardData::CardObject> objs;
+    const int resolutions = CardData::sourceIdByName(QStringLiteral("Резолюции"));
+    for (int kind = 1; kind <= 8; ++kind) {
+        CardData::CardObject o;
+        o.kind = kind;
+        o.caption = TFieldSample::defaultCaption(kind);
+        o.star = kind == 1 || kind == 8;
+        o.width = kind == 2 ? 95 : 70;
+        o.dataLink = kind == 3 ? resolutions : 0;
+        o.comboDefault = kind == 3 ? 0 : -1;
+        objs << o;
+    }
+    objs[0].caption = QStringLiteral("Тема");
+    objs[0].textDefault = QStringLiteral("О закупке оборудования");
+    CardData::saveCard(card, {}, objs, session().StatusId);
+    TDocumentCardManager *list = TDocumentCardManager::open(&w);
+    if (QMdiSubWindow *sub = list->subWindow())
+        sub->move(10, 10);
+    save(&w, QStringLiteral("cards-list"));
+    TDocumentCardEditor *d = TDocumentCardEditor::open(&w, card, QStringLiteral("Служебная записка"));
+    if (QMdiSubWindow *sub = d->subWindow())
+        sub->setGeometry(10, 10, 1000, 640);
+    d->selectObject(3);
+    save(&w, QStringLiteral("cards-designer"));
+    TDocumentCardParamForm *p = TDocumentCardParamForm::open(&w, card, QStringLiteral("Служебная записка"));
+    if (QMdiSubWindow *sub = p->subWindow())
+        sub->move(10, 10);
+    save(&w, QStringLiteral("cards-options"));
+    list->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -134,6 +185,7 @@ int main(int argc, char *argv[]) {
     mainWindowShots(QStringLiteral("admin"), QStringLiteral("admin"));
     mainWindowShots(QStringLiteral("demo"), QStringLiteral("employee"));
     organisationShots();
+    cardShots();
     {
         TUserSettingsForm settings;
         settings.show();

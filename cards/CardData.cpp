@@ -1,0 +1,203 @@
+#include "CardData.h"
+
+#include "core/Db.h"
+
+namespace CardData {
+
+namespace {
+// Lists, names and flags as the database keeps them.
+QVariant nullableInt(bool present, int value) {
+    return present ? QVariant(value) : Db::nullInt();
+}
+bool nameTaken(const QString &name) {
+    return Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME=? and VISIBLE=1"), {name})
+        .isValid();
+}
+QStringList column(const Rows &rows, const QString &name) {
+    QStringList out;
+    for (const Row r : rows)
+        out << r.str(name);
+    return out;
+}
+} // namespace
+
+bool isKnownKind(int kind) {
+    return kind >= EditKind && kind <= DateKind;
+}
+
+QStringList visibleNames() {
+    return column(Db::select(QStringLiteral("select NAME from DOCUMENT_CARD where VISIBLE=1")),
+                  QStringLiteral("NAME"));
+}
+
+int idByName(const QString &name) {
+    return Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME=? and VISIBLE=1"), {name})
+        .toInt();
+}
+
+QString nameById(int id) {
+    return Db::scalar(QStringLiteral("select NAME from DOCUMENT_CARD where ID=?"), {id}).toString();
+}
+
+Outcome create(const QString &name, int *newId) {
+    Transaction t;
+    if (nameTaken(name))
+        return Outcome::Duplicate;
+    const int id = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT_CARD (NAME, REMARK_TYPE) values (?, 1) returning ID"),
+        {name.left(255)});
+    t.commit();
+    if (newId)
+        *newId = id;
+    return Outcome::Done;
+}
+
+Outcome rename(const QString &oldName, const QString &newName) {
+    Transaction t;
+    if (nameTaken(newName))
+        return Outcome::Duplicate;
+    const int n =
+        Db::execAffected(QStringLiteral("update DOCUMENT_CARD set NAME=? where NAME=? and VISIBLE=1"),
+                         {newName.left(255), oldName});
+    t.commit();
+    return n == 0 ? Outcome::Gone : Outcome::Done;
+}
+
+void hide(const QString &name) {
+    Db::exec(QStringLiteral("update DOCUMENT_CARD set VISIBLE=0 where NAME=? and VISIBLE=1"), {name});
+}
+
+QList<CardObject> objects(int cardId) {
+    QList<CardObject> out;
+    const Rows rows =
+        Db::select(QStringLiteral("select ID, OBJECT_TYPE, OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, "
+                                  "OBJECT_DATA_LINK, TEXT_DEFAULT_VALUE, COMBO_DEFAULT_ID, ADD_DATA, "
+                                  "SORT_DATA from DOCUMENT_CARD_OBJECT\n"
+                                  "where DOCUMENT_CARD_ID=? and ACTUAL=1 order by PLACE_ITEM, ID"),
+                   {cardId});
+    for (const Row r : rows) {
+        CardObject o;
+        o.kind = r.toInt(QStringLiteral("OBJECT_TYPE"));
+        if (!isKnownKind(o.kind))
+            continue;
+        o.id = r.toInt(QStringLiteral("ID"));
+        o.caption = r.str(QStringLiteral("OBJECT_CAPTION"));
+        o.star = r.toInt(QStringLiteral("OBJECT_STAR")) == 1;
+        o.width = r.isNull(QStringLiteral("OBJECT_WIDTH")) ? 95 : r.toInt(QStringLiteral("OBJECT_WIDTH"));
+        o.dataLink = r.toInt(QStringLiteral("OBJECT_DATA_LINK"));
+        o.textDefault = r.str(QStringLiteral("TEXT_DEFAULT_VALUE"));
+        o.comboDefault =
+            r.isNull(QStringLiteral("COMBO_DEFAULT_ID")) ? -1 : r.toInt(QStringLiteral("COMBO_DEFAULT_ID"));
+        o.addData = r.toInt(QStringLiteral("ADD_DATA")) == 1;
+        o.sortData = r.toInt(QStringLiteral("SORT_DATA")) == 1;
+        out << o;
+    }
+    return out;
+}
+
+QString rightKeyword(int cardId) {
+    return QStringLiteral("DocCard") + QString::number(cardId);
+}
+
+void saveCard(int cardId, const QList<int> &deletedIds, QList<CardObject> &objs, const QString &statusId) {
+    Transaction t;
+    for (int id : deletedIds)
+        Db::exec(QStringLiteral("update DOCUMENT_CARD_OBJECT set ACTUAL=0 where ID=?"), {id});
+    for (int i = 0; i < objs.size(); ++i) {
+        CardObject &o = objs[i];
+        const bool text = o.kind == EditKind || o.kind == MemoKind;
+        const bool list = o.kind == ComboKind;
+        const QVariantList values{
+            i + 1,
+            o.kind,
+            o.caption,
+            o.star ? 1 : 0,
+            nullableInt(o.kind != DateKind, o.width),
+            nullableInt(list, o.dataLink),
+            text ? QVariant(o.textDefault) : Db::nullText(),
+            nullableInt(list, o.comboDefault),
+            nullableInt(list, o.addData ? 1 : 0),
+            nullableInt(list, o.sortData ? 1 : 0),
+        };
+        if (o.id != 0) {
+            QVariantList params = values;
+            params << o.id;
+            Db::exec(QStringLiteral(
+                         "update DOCUMENT_CARD_OBJECT set PLACE_ITEM=?, OBJECT_TYPE=?, OBJECT_CAPTION=?, "
+                         "OBJECT_STAR=?, OBJECT_WIDTH=?, OBJECT_DATA_LINK=?, TEXT_DEFAULT_VALUE=?, "
+                         "COMBO_DEFAULT_ID=?, ADD_DATA=?, SORT_DATA=? where ID=?"),
+                     params);
+        } else {
+            QVariantList params{cardId};
+            params << values;
+            o.id = Db::insertReturningId(
+                QStringLiteral(
+                    "insert into DOCUMENT_CARD_OBJECT (DOCUMENT_CARD_ID, PLACE_ITEM, OBJECT_TYPE, "
+                    "OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, OBJECT_DATA_LINK, TEXT_DEFAULT_VALUE, "
+                    "COMBO_DEFAULT_ID, ADD_DATA, SORT_DATA)\n"
+                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning ID"),
+                params);
+        }
+    }
+    if (!statusId.isEmpty())
+        Db::exec(QStringLiteral("update or insert into ACCESS (STATUS_ID, KEYWORD, TO_READ) values (?, ?, 1) "
+                                "matching (STATUS_ID, KEYWORD)"),
+                 {statusId.toInt(), rightKeyword(cardId)});
+    t.commit();
+}
+
+Params params(int cardId) {
+    Params p;
+    const Rows rows =
+        Db::select(QStringLiteral("select SHOW_NUMBER, USE_PREFIX, PREGEN_PREFIX, PREFIX_FORMAT, "
+                                  "PREFIX_EDIT, FILES_EDIT, KEEPTIME, REMARK_TYPE\n"
+                                  "from DOCUMENT_CARD where ID=? and VISIBLE=1"),
+                   {cardId});
+    if (rows.isEmpty())
+        return p;
+    const Row r = rows.first();
+    p.found = true;
+    p.showNumber = r.toInt(QStringLiteral("SHOW_NUMBER")) == 1;
+    p.usePrefix = r.toInt(QStringLiteral("USE_PREFIX")) == 1;
+    p.pregenPrefix = r.toInt(QStringLiteral("PREGEN_PREFIX")) == 1;
+    p.prefixFormat = r.str(QStringLiteral("PREFIX_FORMAT"));
+    p.prefixEdit = r.toInt(QStringLiteral("PREFIX_EDIT")) == 1;
+    p.filesEdit = r.toInt(QStringLiteral("FILES_EDIT")) == 1;
+    p.keepTime = r.toInt(QStringLiteral("KEEPTIME"));
+    p.remarkType = r.toInt(QStringLiteral("REMARK_TYPE")) == 1 ? 1 : 2;
+    return p;
+}
+
+void saveParams(int cardId, const Params &p) {
+    Db::exec(QStringLiteral(
+                 "update DOCUMENT_CARD set SHOW_NUMBER=?, USE_PREFIX=?, PREGEN_PREFIX=?, PREFIX_FORMAT=?, "
+                 "PREFIX_EDIT=?, FILES_EDIT=?, KEEPTIME=?, REMARK_TYPE=? where ID=?"),
+             {p.showNumber ? 1 : 0, p.usePrefix ? 1 : 0, p.pregenPrefix ? 1 : 0, p.prefixFormat.left(255),
+              p.prefixEdit ? 1 : 0, p.filesEdit ? 1 : 0,
+              p.keepTime == 0 ? Db::nullInt() : QVariant(p.keepTime), p.remarkType == 1 ? 1 : 2, cardId});
+}
+
+QStringList sourceNames() {
+    return column(Db::select(QStringLiteral("select NAME from DATA_SOURCE where VISIBLE=1")),
+                  QStringLiteral("NAME"));
+}
+
+int sourceIdByName(const QString &name) {
+    return Db::scalar(QStringLiteral("select ID from DATA_SOURCE where NAME=? and VISIBLE=1"), {name})
+        .toInt();
+}
+
+QString visibleSourceName(int id) {
+    return Db::scalar(QStringLiteral("select NAME from DATA_SOURCE where ID=? and VISIBLE=1"), {id})
+        .toString();
+}
+
+QStringList sourceStrings(int sourceId) {
+    return column(
+        Db::select(QStringLiteral("select STRING_VALUE from DATA_STRINGS where DATA_SOURCE_ID=? and "
+                                  "VISIBLE=1 order by ID"),
+                   {sourceId}),
+        QStringLiteral("STRING_VALUE"));
+}
+
+} // namespace CardData

@@ -1,0 +1,79 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The statements of the card list, the card designer and the card options.
+// A card is found by its name among the visible ones; names are always bound.
+namespace CardData {
+
+// Field kinds as stored in DOCUMENT_CARD_OBJECT.OBJECT_TYPE.
+enum Kind {
+    EditKind = 1,
+    MemoKind = 2,
+    ComboKind = 3,
+    FilesKind = 4,
+    DepartmentKind = 5,
+    PostKind = 6,
+    UserKind = 7,
+    DateKind = 8
+};
+constexpr int kMaxObjects = 100;
+bool isKnownKind(int kind);
+
+// --- cards
+QStringList visibleNames();
+int idByName(const QString &name); // 0 when no visible card has the name
+QString nameById(int id);          // empty when none
+enum class Outcome { Done, Duplicate, Gone };
+// Inserts a card with the first 255 characters of the name; newId gets its ID.
+Outcome create(const QString &name, int *newId = nullptr);
+// Renames the visible card of that name.
+Outcome rename(const QString &oldName, const QString &newName);
+// Hides the visible card of that name.
+void hide(const QString &name);
+
+// --- card objects
+struct CardObject {
+    int id = 0; // stored row, 0 for a new object
+    int kind = EditKind;
+    QString caption;
+    bool star = false;
+    int width = 95;
+    int dataLink = 0;
+    QString textDefault;
+    int comboDefault = -1;
+    bool addData = false;
+    bool sortData = false;
+};
+// Current objects of the card in card order; rows of unknown kinds are skipped.
+QList<CardObject> objects(int cardId);
+// Writes the designer's state in one transaction: hides the deleted rows,
+// rewrites or inserts every object at positions 1, 2, 3, ... and gives the
+// saver's status the read right "DocCard<ID>" (one row per status and keyword,
+// so a second save leaves it as it is). New rows get their IDs back in objs.
+void saveCard(int cardId, const QList<int> &deletedIds, QList<CardObject> &objs, const QString &statusId);
+QString rightKeyword(int cardId);
+
+// --- card options
+struct Params {
+    bool found = false;
+    bool showNumber = false;
+    bool usePrefix = false;
+    bool pregenPrefix = false;
+    QString prefixFormat;
+    bool prefixEdit = false;
+    bool filesEdit = false;
+    int keepTime = 0; // 0 = unlimited
+    int remarkType = 1;
+};
+Params params(int cardId);
+void saveParams(int cardId, const Params &p);
+
+// --- reference lists, as the designer binds them
+QStringList sourceNames();               // visible lists, in the order returned
+int sourceIdByName(const QString &name); // 0 when no visible list has the name
+QString visibleSourceName(int id);       // empty when the list is gone
+QStringList sourceStrings(int sourceId); // visible values, in stored order
+
+} // namespace CardData

@@ -1,0 +1,199 @@
+#include "TDocumentCardManager.h"
+
+#include "CardData.h"
+#include "TDocCardNameForm.h"
+#include "TDocumentCardEditor.h"
+#include "TDocumentCardParamForm.h"
+
+#include "core/Msg.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+#include "org/OrgCommon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kName = QStringLiteral("DocumentCardManager");
+const QString kRight = QStringLiteral("DocCardManager");
+} // namespace
+
+TDocumentCardManager::TDocumentCardManager(TGenMDIForm *main) : TChildForm(main) {
+    setWindowTitle(QStringLiteral("Карточки документов"));
+    auto *layout = new QVBoxLayout(this);
+    Org::addCaptionBar(layout, this, QStringLiteral("Карточки документов"));
+    auto *label = new QLabel(QStringLiteral("В системе существуют следующие карточки документов:"), this);
+    layout->addWidget(label);
+
+    auto *body = new QHBoxLayout;
+    DocumentCardList = new QListWidget(this);
+    DocumentCardList->setObjectName(QStringLiteral("DocumentCardList"));
+    DocumentCardList->setSelectionMode(QAbstractItemView::SingleSelection);
+    label->setBuddy(DocumentCardList);
+    body->addWidget(DocumentCardList, 1);
+
+    auto *buttons = new QVBoxLayout;
+    auto button = [this, buttons](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    NewBtn = button("NewBtn", QStringLiteral("Создать"));
+    EditBtn = button("EditBtn", QStringLiteral("Редактировать"));
+    RenameBtn = button("RenameBtn", QStringLiteral("Переименовать"));
+    DeleteBtn = button("DeleteBtn", QStringLiteral("Удалить"));
+    ParamsBtn = button("ParamsBtn", QStringLiteral("Параметры"));
+    buttons->addStretch();
+    CloseBtn = button("CloseBtn", QStringLiteral("Закрыть"));
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+    StatusBar = Org::addStatusBar(layout, this);
+
+    Org::setHint(
+        NewBtn, QStringLiteral("Создание карточки документа"),
+        QStringLiteral("Формирование именованной шаблонной карточки для определенного вида документа "
+                       "с необходимыми полями и параметрами."));
+    Org::setHint(EditBtn, QStringLiteral("Редактирование карточки документа"),
+                 QStringLiteral("Внесение изменений в карточку документа. Изменения проявляются при "
+                                "проектировании новых документов по данной карточке, но не сказываются на "
+                                "существующих документах."));
+    Org::setHint(RenameBtn, QStringLiteral("Переименование карточки документа"),
+                 QStringLiteral("Смена названия карточки документа."));
+    Org::setHint(DeleteBtn, QStringLiteral("Удаление карточки документа"),
+                 QStringLiteral("Удаляемая карточка документа перестанет быть доступной при проектировании "
+                                "новых документов, но это никак не отразится на существующих документах."));
+    Org::setHint(
+        ParamsBtn, QStringLiteral("Параметры карточки документа"),
+        QStringLiteral("Внесение изменений в параметры карточки документа. Изменения проявляются при "
+                       "проектировании новых документов по данной карточке, но не сказываются на "
+                       "существующих документах."));
+
+    connect(NewBtn, &QPushButton::clicked, this, &TDocumentCardManager::NewBtnClick);
+    connect(EditBtn, &QPushButton::clicked, this, &TDocumentCardManager::EditBtnClick);
+    connect(RenameBtn, &QPushButton::clicked, this, &TDocumentCardManager::RenameBtnClick);
+    connect(DeleteBtn, &QPushButton::clicked, this, &TDocumentCardManager::DeleteBtnClick);
+    connect(ParamsBtn, &QPushButton::clicked, this, &TDocumentCardManager::ParamsBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &TChildForm::closeWindow);
+    connect(DocumentCardList, &QListWidget::itemDoubleClicked, this, [this] { EditBtnClick(); });
+    resize(520, 380);
+}
+
+TDocumentCardManager *TDocumentCardManager::open(TGenMDIForm *main) {
+    if (auto *w = Org::existing<TDocumentCardManager>(main, kName))
+        return w;
+    return main->openChild<TDocumentCardManager>(kName, 14, [](TDocumentCardManager *f) {
+        f->applyRights();
+        f->reloadList();
+    });
+}
+
+QStringList TDocumentCardManager::dependentFamilies() const {
+    return {QStringLiteral("DocCardNameForm"), QStringLiteral("DocumentCardEditor"),
+            QStringLiteral("DocumentCardParamForm")};
+}
+
+void TDocumentCardManager::applyRights() {
+    session().LoadRights();
+    EditBtn->setEnabled(session().canWrite(kRight));
+    ParamsBtn->setEnabled(session().canWrite(kRight));
+    RenameBtn->setEnabled(session().canWrite(kRight));
+    DeleteBtn->setEnabled(session().canDelete(kRight));
+}
+
+void TDocumentCardManager::reloadList() {
+    StatusBar->setText(QStringLiteral("Загрузка списка карточек документов..."));
+    const QString keep = selectedName();
+    DocumentCardList->clear();
+    DocumentCardList->addItems(CardData::visibleNames());
+    if (!keep.isEmpty())
+        selectName(keep);
+    showCount();
+}
+
+void TDocumentCardManager::showCount() {
+    StatusBar->setText(
+        Org::countText(QStringLiteral("Всего карточек документов"), DocumentCardList->count()));
+}
+
+QString TDocumentCardManager::selectedName() const {
+    const QList<QListWidgetItem *> items = DocumentCardList->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+bool TDocumentCardManager::selectName(const QString &name) {
+    for (int i = 0; i < DocumentCardList->count(); ++i) {
+        QListWidgetItem *item = DocumentCardList->item(i);
+        if (item->text() == name) {
+            DocumentCardList->setCurrentItem(item);
+            item->setSelected(true);
+            DocumentCardList->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TDocumentCardManager::selectAndEdit(const QString &name) {
+    if (selectName(name))
+        EditBtnClick();
+}
+
+void TDocumentCardManager::NewBtnClick() {
+    TDocCardNameForm::openCreate(mainForm(), this);
+}
+
+void TDocumentCardManager::EditBtnClick() {
+    if (!EditBtn->isEnabled())
+        return;
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const int id = CardData::idByName(name);
+    if (id == 0) {
+        // Deleted or renamed meanwhile at another workplace.
+        reloadList();
+        return;
+    }
+    TDocumentCardEditor::open(mainForm(), id, name);
+}
+
+void TDocumentCardManager::RenameBtnClick() {
+    if (!RenameBtn->isEnabled())
+        return;
+    const QString name = selectedName();
+    if (!name.isEmpty())
+        TDocCardNameForm::openRename(mainForm(), this, name);
+}
+
+void TDocumentCardManager::DeleteBtnClick() {
+    if (!DeleteBtn->isEnabled())
+        return;
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить карточку документа?")))
+        return;
+    CardData::hide(name);
+    const QList<QListWidgetItem *> items = DocumentCardList->selectedItems();
+    if (!items.isEmpty())
+        delete DocumentCardList->takeItem(DocumentCardList->row(items.first()));
+    showCount();
+}
+
+void TDocumentCardManager::ParamsBtnClick() {
+    if (!ParamsBtn->isEnabled())
+        return;
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const int id = CardData::idByName(name);
+    if (id == 0) {
+        reloadList();
+        return;
+    }
+    TDocumentCardParamForm::open(mainForm(), id, name);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "core/TChildForm.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The list of document cards: create, design, rename, delete a card and set
+// its options. At most one is open.
+class TDocumentCardManager : public TChildForm {
+    Q_OBJECT
+public:
+    explicit TDocumentCardManager(TGenMDIForm *main);
+    // Opens the window or brings the open one to the front.
+    static TDocumentCardManager *open(TGenMDIForm *main);
+
+    void reloadList();
+    QString selectedName() const;
+    bool selectName(const QString &name);
+    // Selects the card and opens the designer on it, as EditBtn does.
+    void selectAndEdit(const QString &name);
+
+    void NewBtnClick();
+    void EditBtnClick();
+    void RenameBtnClick();
+    void DeleteBtnClick();
+    void ParamsBtnClick();
+
+    QListWidget *DocumentCardList;
+    QPushButton *NewBtn;
+    QPushButton *EditBtn;
+    QPushButton *RenameBtn;
+    QPushButton *DeleteBtn;
+    QPushButton *ParamsBtn;
+    QPushButton *CloseBtn;
+    QLabel *StatusBar;
+
+protected:
+    QStringList dependentFamilies() const override;
+
+private:
+    void applyRights();
+    void showCount();
+};

@@ -1,0 +1,206 @@
+#include "Attachments.h"
+
+#include "Db.h"
+#include "Ini.h"
+#include "Msg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QString refusedName(const QString &storedName) {
+    return QStringLiteral("Недопустимое имя файла «%1»: файл не может быть записан.").arg(storedName);
+}
+
+// Removes a link that stands where the file goes, so writing never follows it
+// out of the folder.
+void clearTarget(const QString &path) {
+    const QFileInfo fi(path);
+    if (fi.isSymLink())
+        QFile::remove(path);
+}
+
+} // namespace
+
+QString Attachments::folder() {
+    const QString dir = AppFiles::path(QStringLiteral("Attachments"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString Attachments::bareName(const QString &storedName) {
+    QString name = storedName;
+    const int cut = int(qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    if (name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter())
+        name = name.mid(2); // "C:x.doc" names a file on drive C
+    name.remove(QChar(0));
+    name = name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    return name;
+}
+
+QString Attachments::targetPath(const QString &storedName) {
+    const QString name = bareName(storedName);
+    if (name.isEmpty()) {
+        Msg::warning(refusedName(storedName));
+        return {};
+    }
+    return QDir(folder()).filePath(name);
+}
+
+QString Attachments::writeAttachment(const QByteArray &data, const QString &storedName) {
+    const QString path = targetPath(storedName);
+    if (path.isEmpty())
+        return {};
+    clearTarget(path);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
+        const QString why = f.errorString();
+        f.remove();
+        throw DbError(
+            QStringLiteral("Не удалось записать файл «%1»: %2").arg(QFileInfo(path).fileName(), why));
+    }
+    return path;
+}
+
+QString Attachments::writeBlob(const QString &sql, const QVariantList &params, const QString &storedName) {
+    const QString path = targetPath(storedName);
+    if (path.isEmpty())
+        return {};
+    clearTarget(path);
+    TransferProgress progress(bareName(storedName));
+    return Db::blobToFile(sql, params, path) ? path : QString();
+}
+
+bool Attachments::saveBlob(const QString &sql, const QVariantList &params, const QString &path) {
+    TransferProgress progress(QFileInfo(path).fileName());
+    return Db::blobToFile(sql, params, path);
+}
+
+void Attachments::openAttachment(const QString &path) {
+    Desktop::open(QUrl::fromLocalFile(path));
+}
+
+bool Attachments::openBlob(const QString &sql, const QVariantList &params, const QString &storedName) {
+    const QString path = writeBlob(sql, params, storedName);
+    if (path.isEmpty())
+        return false;
+    openAttachment(path);
+    return true;
+}
+
+// --- progress while a file travels
+
+namespace {
+struct ProgressState {
+    QString name;
+    qint64 total = -1;
+    QElapsedTimer started;
+    QElapsedTimer lastPaint;
+    std::unique_ptr<QProgressDialog> dialog;
+};
+} // namespace
+
+static ProgressState *g_progress = nullptr;
+
+Attachments::TransferProgress::TransferProgress(const QString &fileName, qint64 totalBytes) {
+    if (g_progress || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return; // an outer one already shows, or there is no screen to paint
+    auto *s = new ProgressState;
+    s->name = fileName;
+    s->total = totalBytes;
+    s->started.start();
+    s->lastPaint.start();
+    g_progress = s;
+    m_owner = true;
+    Db::setTransferHook([s](qint64 moved) {
+        // Short transfers show nothing; a long one gets a window after a moment
+        // and the screen is repainted a few times a second. User input waits,
+        // so no other command can run in the middle of the transfer.
+        if (s->lastPaint.elapsed() < 40)
+            return;
+        s->lastPaint.restart();
+        if (!s->dialog && s->started.elapsed() > 300) {
+            s->dialog = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+            s->dialog->setWindowTitle(QStringLiteral("Передача файла"));
+            s->dialog->setCancelButton(nullptr);
+            s->dialog->setWindowModality(Qt::ApplicationModal);
+            s->dialog->setMinimumDuration(0);
+            s->dialog->setAutoClose(false);
+            s->dialog->setAutoReset(false);
+            s->dialog->setRange(0, s->total > 0 ? 1000 : 0);
+            s->dialog->show();
+        }
+        if (s->dialog) {
+            s->dialog->setLabelText(
+                QStringLiteral("«%1»: %2 МБ").arg(s->name).arg(double(moved) / (1 << 20), 0, 'f', 1));
+            if (s->total > 0)
+                s->dialog->setValue(int(qMin<qint64>(1000, moved * 1000 / s->total)));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
+Attachments::TransferProgress::~TransferProgress() {
+    if (!m_owner)
+        return;
+    Db::setTransferHook({});
+    delete g_progress;
+    g_progress = nullptr;
+}
+
+// --- dialogs
+
+namespace {
+FileDialogs::Recorder *g_dialogs = nullptr;
+}
+
+FileDialogs::Recorder::Recorder() {
+    g_dialogs = this;
+}
+FileDialogs::Recorder::~Recorder() {
+    if (g_dialogs == this)
+        g_dialogs = nullptr;
+}
+FileDialogs::Recorder *FileDialogs::recorder() {
+    return g_dialogs;
+}
+
+QStringList FileDialogs::openFiles(QWidget *parent, const QString &title, const QString &filter) {
+    if (g_dialogs) {
+        g_dialogs->asked << title;
+        return g_dialogs->openAnswers.isEmpty() ? QStringList() : g_dialogs->openAnswers.takeFirst();
+    }
+    return QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+}
+
+QString FileDialogs::saveFile(QWidget *parent, const QString &title, const QString &proposedName,
+                              const QString &filter) {
+    if (g_dialogs) {
+        g_dialogs->asked << title;
+        return g_dialogs->saveAnswers.isEmpty() ? QString() : g_dialogs->saveAnswers.takeFirst();
+    }
+    // QFileDialog asks before overwriting an existing file.
+    return QFileDialog::getSaveFileName(parent, title, proposedName, filter);
+}
+
+QString FileDialogs::folder(QWidget *parent, const QString &prompt) {
+    if (g_dialogs) {
+        g_dialogs->asked << prompt;
+        return g_dialogs->folderAnswers.isEmpty() ? QString() : g_dialogs->folderAnswers.takeFirst();
+    }
+    return QFileDialog::getExistingDirectory(parent, prompt);
+}

@@ -1,0 +1,238 @@
+#include "HtmlGrid.h"
+
+#include "HtmlSanitizer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+
+namespace {
+constexpr int kHtmlRole = Qt::UserRole + 100;
+constexpr int kMargin = 2;
+
+// Readable text of a cell for screen readers and searches: the tags go,
+// line breaks become blanks.
+QString plainOf(const QString &html) {
+    static const QRegularExpression br(QStringLiteral("<br\\s*/?>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString s = html;
+    s.replace(br, QStringLiteral(" "));
+    s.remove(tag);
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s.simplified();
+}
+} // namespace
+
+QIcon fileTypeIcon(const QString &fileName) {
+    static QHash<QString, QIcon> cache;
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    const QString key = mime.name();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QIcon icon = QIcon::fromTheme(mime.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(mime.genericIconName());
+    if (icon.isNull())
+        icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    cache.insert(key, icon);
+    return icon;
+}
+
+QVariant HtmlDocument::loadResource(int type, const QUrl &name) {
+    if (type != QTextDocument::ImageResource)
+        return {};
+    const QString s = name.toString();
+    if (s.startsWith(QLatin1String("ssys:"), Qt::CaseInsensitive))
+        return fileTypeIcon(s.mid(5)).pixmap(16, 16);
+    if (s.startsWith(QLatin1String("idx:"), Qt::CaseInsensitive) && m_images) {
+        bool ok = false;
+        const int i = s.mid(4).toInt(&ok);
+        if (ok && i >= 0 && i < m_images->size())
+            return m_images->at(i);
+    }
+    return QPixmap(1, 1); // nothing else is ever loaded
+}
+
+void HtmlDelegate::layout(HtmlDocument &doc, const QString &html, const QFont &font, int width) const {
+    doc.setDocumentMargin(kMargin);
+    doc.setDefaultFont(font);
+    doc.setHtml(html);
+    doc.setTextWidth(qMax(1, width));
+}
+
+void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget *w = opt.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+    const QString html = index.data(kHtmlRole).toString();
+    if (html.isEmpty())
+        return;
+    HtmlDocument doc(m_images);
+    layout(doc, html, opt.font, opt.rect.width());
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = opt.palette;
+    if (opt.state & QStyle::State_Selected)
+        ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+    painter->save();
+    painter->translate(opt.rect.topLeft());
+    painter->setClipRect(opt.rect.translated(-opt.rect.topLeft()));
+    doc.documentLayout()->draw(painter, ctx);
+    painter->restore();
+}
+
+QSize HtmlDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    const QString html = index.data(kHtmlRole).toString();
+    HtmlDocument doc(m_images);
+    layout(doc, html, option.font, option.rect.width() > 0 ? option.rect.width() : 1000);
+    return QSize(int(doc.idealWidth()) + 1, int(doc.size().height()) + 1);
+}
+
+HtmlGrid::HtmlGrid(QWidget *parent) : QTableWidget(parent), m_delegate(new HtmlDelegate(&m_images, this)) {
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setWordWrap(true);
+    verticalHeader()->hide();
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (m_fitted)
+            fitRowHeights(m_minRowHeight);
+    });
+}
+
+void HtmlGrid::setHtml(int row, int column, const QString &html) {
+    QTableWidgetItem *it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    it->setData(kHtmlRole, html);
+    it->setData(Qt::DisplayRole, plainOf(html));
+}
+
+void HtmlGrid::setText(int row, int column, const QString &text) {
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
+    setHtml(row, column, html);
+    item(row, column)->setData(Qt::DisplayRole, text);
+}
+
+void HtmlGrid::setUserHtml(int row, int column, const QString &html) {
+    setHtml(row, column, sanitizeMessageHtml(html));
+}
+
+QString HtmlGrid::html(int row, int column) const {
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->data(kHtmlRole).toString() : QString();
+}
+
+void HtmlGrid::setHint(int row, int column, const QString &hint) {
+    QTableWidgetItem *it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    it->setToolTip(hint);
+}
+
+void HtmlGrid::setCellBackground(int row, int column, const QColor &color) {
+    QTableWidgetItem *it = item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    it->setBackground(color);
+}
+
+void HtmlGrid::setHeaderTexts(const QStringList &texts, const QColor &color) {
+    setColumnCount(qMax(columnCount(), int(texts.size())));
+    for (int c = 0; c < texts.size(); ++c) {
+        auto *h = new QTableWidgetItem(texts[c]);
+        h->setForeground(color);
+        setHorizontalHeaderItem(c, h);
+    }
+}
+
+int HtmlGrid::cellHeight(int row, int column) const {
+    const QString h = html(row, column);
+    if (h.isEmpty())
+        return 0;
+    int width = 0;
+    for (int c = column; c < column + columnSpan(row, column) && c < columnCount(); ++c)
+        width += columnWidth(c);
+    HtmlDocument doc(&m_images);
+    m_delegate->layout(doc, h, font(), width);
+    return int(doc.size().height() + 0.999) / qMax(1, rowSpan(row, column));
+}
+
+void HtmlGrid::fitRowHeights(int minimumHeight) {
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    m_fitted = true;
+    m_minRowHeight = minimumHeight;
+    for (int r = 0; r < rowCount(); ++r) {
+        int h = minimumHeight;
+        for (int c = 0; c < columnCount(); ++c)
+            if (!isColumnHidden(c))
+                h = qMax(h, cellHeight(r, c));
+        setRowHeight(r, qMax(1, h));
+    }
+    m_fitting = false;
+}
+
+QString HtmlGrid::anchorAt(const QPoint &viewportPos) const {
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return {};
+    const QString h = index.data(kHtmlRole).toString();
+    if (!h.contains(QLatin1String("href"), Qt::CaseInsensitive))
+        return {};
+    const QRect rect = visualRect(index);
+    HtmlDocument doc(&m_images);
+    m_delegate->layout(doc, h, font(), rect.width());
+    return doc.documentLayout()->anchorAt(QPointF(viewportPos - rect.topLeft()));
+}
+
+void HtmlGrid::mouseReleaseEvent(QMouseEvent *e) {
+    QTableWidget::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPoint p = e->position().toPoint();
+    const QString href = anchorAt(p);
+    if (href.isEmpty())
+        return;
+    const QModelIndex index = indexAt(p);
+    emit linkActivated(index.row(), index.column(), href);
+}
+
+void HtmlGrid::mouseMoveEvent(QMouseEvent *e) {
+    QTableWidget::mouseMoveEvent(e);
+    const bool onLink = !anchorAt(e->position().toPoint()).isEmpty();
+    viewport()->setCursor(onLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void HtmlGrid::resizeEvent(QResizeEvent *e) {
+    QTableWidget::resizeEvent(e);
+    // A stretching column changes width with the grid; its rows follow.
+    if (m_fitted)
+        fitRowHeights(m_minRowHeight);
+}
