@@ -20,7 +20,8 @@
     REGISTRATION.USER_ID 0, DOCUMENT_CARD_OBJECT.OBJECT_DATA_LINK 0), and
     reference rows are hidden, never deleted. Link columns are indexed.
   - names that must be unique among visible rows (departments, posts within
-    a department, statuses, logins, users' names given at creation) and the
+    a department, statuses, logins, users' names given at creation,
+    reference lists and the values within a list) and the
     rights of a status (one row per keyword) are held unique by unique
     indexes, so two clients writing at once cannot both succeed.
 */
@@ -604,14 +605,23 @@ CREATE INDEX IX_RIGHT_LIST_KEYWORD  ON RIGHT_LIST (KEYWORD);
 CREATE INDEX IX_DATA_SOURCE_NAME    ON DATA_SOURCE (NAME);
 CREATE INDEX IX_DATA_SOURCE_VISIBLE ON DATA_SOURCE (VISIBLE);
 CREATE INDEX IX_DATA_STRINGS_SOURCE ON DATA_STRINGS (DATA_SOURCE_ID, VISIBLE);
+/* Visible list names, and visible values within a list, held unique as the
+   names above. */
+CREATE UNIQUE INDEX UQ_DATA_SOURCE_NAME ON DATA_SOURCE
+    COMPUTED BY (IIF(VISIBLE = 1, NAME, NULL));
+CREATE UNIQUE INDEX UQ_DATA_STRINGS_VALUE ON DATA_STRINGS
+    COMPUTED BY (IIF(VISIBLE = 1, DATA_SOURCE_ID || '/' || STRING_VALUE, NULL));
 
 /* Document cards and numbering */
 CREATE INDEX IX_DOCUMENT_CARD_NAME  ON DOCUMENT_CARD (NAME);
 CREATE INDEX IX_DOCUMENT_CARD_VIS   ON DOCUMENT_CARD (VISIBLE);
 CREATE INDEX IX_CARD_OBJECT_CARD    ON DOCUMENT_CARD_OBJECT (DOCUMENT_CARD_ID, ACTUAL);
 CREATE INDEX IX_CARD_OBJECT_LINK    ON DOCUMENT_CARD_OBJECT (OBJECT_DATA_LINK);
-CREATE INDEX IX_CARD_COUNTER_CARD   ON DOCUMENT_CARD_COUNTER (DOCUMENT_CARD_ID);
-CREATE INDEX IX_PREFIX_CARD_DEPT    ON DOCUMENT_PREFIX (DOCUMENT_CARD_ID, DEPARTMENT_ID);
+/* One counter row per card, and per card, department and template: two
+   clients that find no row and both insert one cannot both succeed, so a
+   number is never issued from two rows. */
+CREATE UNIQUE INDEX UQ_CARD_COUNTER_CARD ON DOCUMENT_CARD_COUNTER (DOCUMENT_CARD_ID);
+CREATE UNIQUE INDEX UQ_PREFIX_COUNTER   ON DOCUMENT_PREFIX (DOCUMENT_CARD_ID, DEPARTMENT_ID, PREFIX_FORMAT);
 
 /* Documents */
 CREATE INDEX IX_DOCUMENT_CARD_ID    ON DOCUMENT (DOCUMENT_CARD_ID);

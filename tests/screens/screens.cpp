@@ -25,6 +25,8 @@
 #include "cards/CardData.h"
 #include "cards/CardsModule.h"
 #include "cards/FieldSamples.h"
+#include "cards/TDataSourceManager.h"
+#include "cards/TDataStringsEditForm.h"
 #include "cards/TDocumentCardEditor.h"
 #include "cards/TDocumentCardManager.h"
 #include "cards/TDocumentCardParamForm.h"
@@ -164,6 +166,31 @@ void cardShots() {
     list->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The reference lists with the service list's values beside them.
+void referenceListShots() {
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    TGenMDIForm w;
+    Cards::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    w.SelectSection(5);
+    TDataSourceManager *lists = TDataSourceManager::open(&w);
+    if (!lists)
+        return;
+    if (QMdiSubWindow *sub = lists->subWindow())
+        sub->move(10, 10);
+    save(&w, QStringLiteral("cards-reference-lists"));
+    if (TDataStringsEditForm *values = lists->openValues(QStringLiteral("Резолюции"))) {
+        if (QMdiSubWindow *sub = values->subWindow())
+            sub->move(560, 10);
+        save(&w, QStringLiteral("cards-reference-values"));
+    }
+    lists->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -186,6 +213,7 @@ int main(int argc, char *argv[]) {
     mainWindowShots(QStringLiteral("demo"), QStringLiteral("employee"));
     organisationShots();
     cardShots();
+    referenceListShots();
     {
         TUserSettingsForm settings;
         settings.show();
