@@ -1,7 +1,7 @@
 #include "TAttachmentSample.h"
 
 #include "CardData.h"
-#include "FileDialogs.h"
+#include "core/Attachments.h"
 
 #include "core/Msg.h"
 #include "org/OrgCommon.h"

@@ -191,6 +191,7 @@ QString FileDialogs::saveFile(QWidget *parent, const QString &title, const QStri
                               const QString &filter) {
     if (g_dialogs) {
         g_dialogs->asked << title;
+        g_dialogs->proposed << proposedName;
         return g_dialogs->saveAnswers.isEmpty() ? QString() : g_dialogs->saveAnswers.takeFirst();
     }
     // QFileDialog asks before overwriting an existing file.

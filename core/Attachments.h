@@ -82,6 +82,7 @@ public:
     QStringList saveAnswers;        // next answers of saveFile
     QStringList folderAnswers;      // next answers of folder
     QStringList asked;              // titles and prompts, in order
+    QStringList proposed;           // names proposed by saveFile, in order
 };
 Recorder *recorder();
 } // namespace FileDialogs

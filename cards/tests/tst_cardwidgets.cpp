@@ -2,11 +2,11 @@
 
 #include "cards/CardData.h"
 #include "cards/FieldSamples.h"
-#include "cards/FileDialogs.h"
 #include "cards/TAttachmentSample.h"
 #include "cards/TSelectDepartmentSampleForm.h"
 #include "cards/TSelectPostSampleForm.h"
 #include "cards/TSelectUserSampleForm.h"
+#include "core/Attachments.h"
 
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -282,9 +282,9 @@ private slots:
         QCOMPARE(opened.first().first().toInt(), 11);
         {
             FileDialogs::Recorder dialogs;
-            dialogs.answerNext({QStringLiteral("/tmp/копия.doc")});
+            dialogs.saveAnswers << QStringLiteral("/tmp/копия.doc");
             a.SaveFileItem->trigger();
-            QCOMPARE(dialogs.titles, QStringList{"Сохранить файл как..."});
+            QCOMPARE(dialogs.asked, QStringList{"Сохранить файл как..."});
             QCOMPARE(dialogs.proposed, QStringList{"Отчёт.doc"});
             a.SaveFileItem->trigger(); // cancelled: nothing written
         }
@@ -318,12 +318,12 @@ private slots:
         QCOMPARE(rec.shown.first().text,
                  QStringLiteral("В режиме редактирования карточки прикрепление файлов невозможно."));
         QCOMPARE(rec.shown.first().icon, QMessageBox::Warning);
-        QVERIFY(dialogs.titles.isEmpty());
+        QVERIFY(dialogs.asked.isEmpty());
 
         a.setFilesAllowed(true);
-        dialogs.answerNext({QStringLiteral("/data/a.doc"), QStringLiteral("/data/b.pdf")});
+        dialogs.openAnswers << QStringList{QStringLiteral("/data/a.doc"), QStringLiteral("/data/b.pdf")};
         a.AddBtn->click();
-        QCOMPARE(dialogs.titles, QStringList{"Прикрепить файл..."});
+        QCOMPARE(dialogs.asked, QStringList{"Прикрепить файл..."});
         QCOMPARE(a.rowCount(), 2);
         QCOMPARE(a.newPaths(), (QStringList{"/data/a.doc", "/data/b.pdf"}));
         a.AddBtn->click(); // cancelled
