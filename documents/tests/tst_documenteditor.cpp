@@ -6,6 +6,7 @@
 
 #include "cards/FieldSamples.h"
 #include "cards/TAttachmentSample.h"
+#include "cards/TDocNumberForm.h"
 #include "core/Attachments.h"
 #include "core/Db.h"
 #include "core/FileList.h"
@@ -29,9 +30,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace TestSupport;
 using DocumentData::Field;
@@ -388,6 +392,92 @@ private slots:
                      .toString(),
                  QStringLiteral("04.05.2026"));
         QVERIFY(!editor());
+    }
+
+    // A card that numbers at creation: the number is shown and announced, or
+    // asked for when it may be corrected; the running number is kept either way.
+    void createWithNumber_data() {
+        QTest::addColumn<bool>("prefixEdit");
+        QTest::newRow("announced") << false;
+        QTest::newRow("asked for") << true;
+    }
+    void createWithNumber() {
+        QFETCH(bool, prefixEdit);
+        CardOptions o;
+        o.showNumber = true;
+        o.usePrefix = true;
+        o.pregen = true;
+        o.prefixEdit = prefixEdit;
+        o.format = QStringLiteral("$ПДР$-$ОБЩСЧ$");
+        const int card = addCard(QStringLiteral("Приказ"), o);
+        Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE='БУХ' where ID=?"), {dept});
+        addObject(card, 1, 1, QStringLiteral("Тема"));
+        Msg::Recorder rec;
+        TDocumentEdit *e = TDocumentEdit::openNew(w.get(), card);
+        QVERIFY(e);
+        QVERIFY(!e->UseNumber->isHidden());
+        QCOMPARE(e->PrefixNumber->text(), QStringLiteral("№ документа будет присвоен при создании"));
+        field<TEditSample>(e, 1)->setText(QStringLiteral("Об отпуске"));
+        e->OKBtn->click();
+        settle();
+        const Rows r =
+            Db::select(QStringLiteral("select NAME, PREFIX_NUMBER, REGISTRATOR_ID, USECARD_NUMBER from "
+                                      "DOCUMENT"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().str(QStringLiteral("NAME")), QStringLiteral("Об отпуске"));
+        QCOMPARE(r.first().str(QStringLiteral("PREFIX_NUMBER")), QStringLiteral("БУХ-1"));
+        QCOMPARE(r.first().toInt(QStringLiteral("REGISTRATOR_ID")), me);
+        QCOMPARE(r.first().toInt(QStringLiteral("USECARD_NUMBER")), 1);
+        if (prefixEdit) {
+            QVERIFY(rec.shown.isEmpty());
+            QVERIFY(editor());
+            QVERIFY(e->OKBtn->isHidden());
+            QCOMPARE(e->PrefixNumber->text(), QStringLiteral("БУХ-1"));
+            bool asked = false;
+            for (TChildForm *c : w->childWindows())
+                if (auto *d = qobject_cast<TDocNumberForm *>(c))
+                    asked = d->reply() == TDocNumberForm::Reply::AfterCreation && d->Value->text() == "БУХ-1";
+            QVERIFY(asked);
+        } else {
+            QCOMPARE(rec.shown.size(), 1);
+            QCOMPARE(rec.shown.first().title, QStringLiteral("Документ зарегистрирован"));
+            QCOMPARE(
+                rec.shown.first().text,
+                QStringLiteral("Документу автоматически присвоен следующий префиксальный номер:  \n\nБУХ-1"));
+            QVERIFY(!editor());
+        }
+    }
+
+    // The wheel moves the field area by one step per message whatever its
+    // size; a resize gives every field its percent of the new width.
+    void fieldArea() {
+        const int card = addCard(QStringLiteral("Длинная"));
+        for (int i = 1; i <= 12; ++i)
+            addObject(card, i, 2, QStringLiteral("Текст %1").arg(i));
+        TDocumentEdit *e = TDocumentEdit::openNew(w.get(), card);
+        QVERIFY(e);
+        e->PageControl->setCurrentIndex(0);
+        e->subWindow()->resize(700, 500);
+        QCoreApplication::processEvents();
+        QWidget *vp = e->ScrollBox->viewport();
+        QScrollBar *bar = e->ScrollBox->verticalScrollBar();
+        QVERIFY(bar->maximum() > 200);
+        auto wheel = [vp](int delta) {
+            QWheelEvent ev(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(vp, &ev);
+        };
+        wheel(-120);
+        QCOMPARE(bar->value(), 50);
+        wheel(-1);
+        QCOMPARE(bar->value(), 100);
+        wheel(480);
+        QCOMPARE(bar->value(), 50);
+        TFieldSample *f = e->fieldWidgets().first();
+        QCOMPARE(f->width(), vp->width() * 80 / 100);
+        e->subWindow()->resize(900, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->width(), vp->width() * 80 / 100);
     }
 
     void keptUntil_data() {
