@@ -1,0 +1,174 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+
+#include "DocumentData.h"
+#include "DocumentModes.h"
+#include "core/TChildForm.h"
+
+class QColor;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class HtmlGrid;
+class FileList;
+class TFieldSample;
+class TRichEditorFrame;
+class DocumentLogPage;
+
+// The document editor: a new document made from its card, or an existing one
+// viewed, edited and carried through the stages of its process.
+class TDocumentEdit : public TChildForm {
+    Q_OBJECT
+public:
+    explicit TDocumentEdit(TGenMDIForm *main);
+    ~TDocumentEdit() override;
+
+    // A new document of the card; fromProjectList: the project list reloads after creation.
+    static TDocumentEdit *openNew(TGenMDIForm *main, int cardId, bool fromProjectList = false);
+    // An existing document. With openMission set, a document in execution opens
+    // its active mission instead (nullptr is returned then).
+    static TDocumentEdit *open(TGenMDIForm *main, int documentId, bool openMission = true);
+
+    void loadNew(int cardId);
+    // known: the header when the opener has read it already.
+    void loadDocument(int documentId, const DocumentData::Header *known = nullptr);
+
+    // --- services of the editor
+    void Reset();
+    void MakeReadOnly();
+    void EnableFileEditing(bool on);
+    void ShowVersionFiles(int version);
+    // Stores what the widgets hold (the values and the file changes of the shown version).
+    void SaveFieldValues();
+    void LoadActionPage();
+    void LoadRemarkPage();
+
+    // --- handlers
+    void OKBtnClick();
+    void CancelBtnClick();
+    void SaveActionBtnClick();
+    void AddActionAttachmentBtnClick();
+    void DelActionAttachmentBtnClick();
+    void DocVersionChange(int value);
+    // The process tab's grid: a click selects the element's columns 3 to 5;
+    // closing rows are not selected.
+    void ListGridCellClick(int row, int column);
+    // Appends the bold closing row the process loader asks for.
+    void AddClosingRow(const QColor &textColor);
+
+    // --- state the other parts read
+    int documentId() const { return m_documentId; }
+    int cardId() const { return m_cardId; }
+    bool isCreateMode() const { return m_createMode; }
+    int stageNumber() const { return m_stage; }
+    bool messagePosted() const { return m_messagePosted; }
+    QString currentNumber() const { return m_number; }
+    const DocumentData::Header &header() const { return m_header; }
+    QList<TFieldSample *> fieldWidgets() const { return m_widgets; }
+    // The values the widgets hold, in slot order.
+    QList<DocumentData::Field> collectFields() const;
+    int actionPageSize() const;
+    int remarkPageSize() const;
+
+    // --- controls
+    QLabel *CaptionBar;
+    QLabel *StatusPanel0;
+    QLabel *StatusPanel1;
+    QTabWidget *PageControl;
+    QWidget *DocumentTab;
+    QWidget *CommentsTab;
+    QWidget *RemarksTab;
+    QWidget *ProcessTab;
+    QLabel *PrefixNumber;
+    QLabel *UseNumber;
+    QScrollArea *ScrollBox;
+    QWidget *FieldArea;
+    QWidget *InfoPanel;
+    QSpinBox *DocVersion;
+
+    QWidget *ButtonPanel;
+    QPushButton *ConsiderToWorkBtn;
+    QPushButton *ConsiderToArchiveBtn;
+    QPushButton *AgreeBtn;
+    QPushButton *NoAgreeBtn;
+    QPushButton *RemarkAgreeBtn;
+    QPushButton *SignatureBtn;
+    QPushButton *NoSignatureBtn;
+    QPushButton *RemarkSignatureBtn;
+    QPushButton *RegisterBtn;
+    QPushButton *EditPrefixNumberBtn;
+    QPushButton *ExaminationBtn;
+    QPushButton *ShelveBtn;
+    QPushButton *ReturnToWorkBtn;
+    QPushButton *NewVersionBtn;
+    QPushButton *RunNewVersionBtn;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+
+    // "Комментарии"
+    QWidget *EditorPanel;
+    TRichEditorFrame *RichEditor;
+    FileList *ActionAttachment;
+    QToolButton *AddActionAttachmentBtn;
+    QToolButton *DelActionAttachmentBtn;
+    QPushButton *SaveActionBtn;
+    QWidget *ActionPanel;
+    DocumentLogPage *ActionLog;
+    // "Замечания" / "Резолюции"
+    QLabel *RemarkLabel;
+    DocumentLogPage *RemarkLog;
+    // "Процесс"
+    QLabel *ProcessLabel;
+    QLabel *OpenProcessLink;
+    QLabel *EditProcessLink;
+    HtmlGrid *ListGrid;
+
+    static constexpr int kEditorPanelHeight = 210;
+    static constexpr int kWheelStep = 50;
+
+protected:
+    QStringList dependentFamilies() const override;
+    void ReadReplies() override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildDocumentTab();
+    void buildCommentsTab();
+    void buildRemarksTab();
+    void buildProcessTab();
+    void buildButtons();
+    QPushButton *stageButton(const char *name, const QString &caption);
+    QPushButton *buttonByName(const QString &name) const;
+    void setEditorPanelVisible(bool on);
+
+    void buildFields(const QList<DocumentData::Field> &fields);
+    void layoutFields();
+    void fillFiles(int version);
+    void applyButtons(const DocumentModes::Buttons &b);
+    void showNumber(const QString &number);
+    void readPageSizes();
+    void writePageSizes() const;
+    void refreshLists();
+    void createDocument(QList<DocumentData::Field> values);
+    void saveDocument(QList<DocumentData::Field> values);
+
+    int m_documentId = 0;
+    int m_cardId = 0;
+    bool m_createMode = false;
+    bool m_fromProjectList = false;
+    bool m_messagePosted = false;
+    bool m_editable = false; // creator, before registration, not archived or cancelled
+    int m_stage = 0;
+    int m_shownVersion = 1;
+    QString m_number; // the prefix number last generated or entered
+    DocumentData::Card m_card;
+    DocumentData::Header m_header;
+    QList<DocumentData::Field> m_fields; // shape of each slot
+    QList<TFieldSample *> m_widgets;
+};

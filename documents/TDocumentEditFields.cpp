@@ -1,0 +1,227 @@
+// The field area of the document editor: widgets built from the card or the
+// document, their values read back, files by version, create and save.
+#include "TDocumentEdit.h"
+
+#include "DocumentData.h"
+#include "cards/FieldSamples.h"
+#include "cards/TAttachmentSample.h"
+#include "cards/TDocNumberForm.h"
+#include "core/Msg.h"
+#include "core/Session.h"
+#include "core/TGenMDIForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+
+using DocumentData::Field;
+
+void TDocumentEdit::buildFields(const QList<Field> &fields) {
+    for (const Field &f : fields) {
+        TFieldSample *w = TFieldSample::create(f.kind, FieldArea);
+        if (!w)
+            continue;
+        w->setObjectName(QStringLiteral("Object%1").arg(m_widgets.size() + 1));
+        w->setCaption(f.caption);
+        w->setRequired(f.star);
+        w->setWidthPercent(f.width);
+        switch (f.kind) {
+        case DocumentData::EditKind:
+            static_cast<TEditSample *>(w)->setText(f.text);
+            break;
+        case DocumentData::MemoKind:
+            static_cast<TMemoSample *>(w)->setText(f.text);
+            break;
+        case DocumentData::ComboKind: {
+            auto *c = static_cast<TComboBoxSample *>(w);
+            c->setEntries(f.entries);
+            c->setItemIndex(f.itemIndex);
+            // Sorting comes after the choice, which it keeps.
+            c->setSorted(f.sortData);
+            c->setEditable(f.addData);
+            break;
+        }
+        case DocumentData::FilesKind: {
+            auto *a = static_cast<TAttachmentSample *>(w);
+            a->setFilesAllowed(true);
+            a->bind(f.id, m_shownVersion);
+            connect(a, &TAttachmentSample::openAttachment, this,
+                    [](int id) { DocumentData::openAttachment(id); });
+            connect(a, &TAttachmentSample::saveAttachment, this,
+                    [](int id, const QString &path) { DocumentData::saveAttachmentAs(id, path); });
+            break;
+        }
+        case DocumentData::DepartmentKind:
+        case DocumentData::PostKind:
+        case DocumentData::UserKind: {
+            auto *c = static_cast<TChooserSample *>(w);
+            c->setValue(f.refId, f.refName);
+            c->setChoosingAllowed(true);
+            break;
+        }
+        case DocumentData::DateKind:
+            static_cast<TDateSample *>(w)->setText(f.text);
+            break;
+        default:
+            break;
+        }
+        w->show();
+        m_widgets << w;
+        Field shape = f;
+        m_fields << shape;
+    }
+    layoutFields();
+}
+
+void TDocumentEdit::layoutFields() {
+    const int width = ScrollBox->viewport()->width();
+    int y = 0;
+    for (TFieldSample *w : std::as_const(m_widgets)) {
+        const int h = TFieldSample::heightFor(w->kind());
+        w->setGeometry(0, y, w->widthIn(width), h);
+        y += h;
+    }
+    FieldArea->resize(width, y);
+}
+
+QList<Field> TDocumentEdit::collectFields() const {
+    QList<Field> out;
+    for (int i = 0; i < m_widgets.size(); ++i) {
+        Field f = m_fields[i];
+        TFieldSample *w = m_widgets[i];
+        switch (f.kind) {
+        case DocumentData::EditKind:
+            f.text = static_cast<TEditSample *>(w)->text();
+            break;
+        case DocumentData::MemoKind:
+            f.text = static_cast<TMemoSample *>(w)->text();
+            break;
+        case DocumentData::ComboKind: {
+            auto *c = static_cast<TComboBoxSample *>(w);
+            f.entries = c->entries();
+            f.itemIndex = c->itemIndex();
+            f.typedText = c->currentText();
+            f.sortData = c->isSorted();
+            f.addData = c->isEditable();
+            break;
+        }
+        case DocumentData::FilesKind: {
+            auto *a = static_cast<TAttachmentSample *>(w);
+            f.storedFiles.clear();
+            for (int id : a->storedIds())
+                f.storedFiles.append(DocumentData::StoredFile{id, QString()});
+            f.newFiles = a->newPaths();
+            f.removedFiles = a->removedIds();
+            break;
+        }
+        case DocumentData::DepartmentKind:
+        case DocumentData::PostKind:
+        case DocumentData::UserKind: {
+            auto *c = static_cast<TChooserSample *>(w);
+            f.refId = c->value();
+            f.refName = c->name();
+            break;
+        }
+        case DocumentData::DateKind:
+            f.text = static_cast<TDateSample *>(w)->text();
+            break;
+        default:
+            break;
+        }
+        out << f;
+    }
+    return out;
+}
+
+void TDocumentEdit::fillFiles(int version) {
+    const QHash<int, QList<DocumentData::StoredFile>> files = DocumentData::filesOf(m_documentId, version);
+    for (TFieldSample *w : std::as_const(m_widgets)) {
+        auto *a = qobject_cast<TAttachmentSample *>(w);
+        if (!a)
+            continue;
+        a->clearFiles();
+        a->clearRemoved();
+        a->bind(a->documentObjectId(), version);
+        for (const DocumentData::StoredFile &f : files.value(a->documentObjectId()))
+            a->addStored(f.id, f.name);
+    }
+    m_shownVersion = version;
+}
+
+void TDocumentEdit::MakeReadOnly() {
+    for (TFieldSample *w : std::as_const(m_widgets))
+        w->setReadOnly(true);
+}
+
+void TDocumentEdit::EnableFileEditing(bool on) {
+    for (TFieldSample *w : std::as_const(m_widgets))
+        if (auto *a = qobject_cast<TAttachmentSample *>(w))
+            a->setEditingEnabled(on);
+}
+
+void TDocumentEdit::SaveFieldValues() {
+    QList<Field> values = collectFields();
+    DocumentData::saveFieldValues(m_documentId, values, m_shownVersion);
+    for (TFieldSample *w : std::as_const(m_widgets))
+        if (auto *a = qobject_cast<TAttachmentSample *>(w))
+            a->clearRemoved();
+}
+
+void TDocumentEdit::DocVersionChange(int value) {
+    ShowVersionFiles(value);
+}
+
+void TDocumentEdit::ShowVersionFiles(int version) {
+    if (m_createMode || m_documentId == 0)
+        return;
+    version = qBound(1, version, m_header.version);
+    // Pending file changes belong to the version that was shown.
+    if (m_editable)
+        SaveFieldValues();
+    fillFiles(version);
+    EnableFileEditing(version == m_header.version && m_header.filesEdit && m_editable);
+}
+
+void TDocumentEdit::OKBtnClick() {
+    const QList<Field> values = collectFields();
+    const int missing = DocumentData::firstMissing(values);
+    if (missing >= 0) {
+        Msg::warning(DocumentData::missingMessage(values[missing].caption));
+        return;
+    }
+    if (m_createMode)
+        createDocument(values);
+    else
+        saveDocument(values);
+}
+
+void TDocumentEdit::createDocument(QList<Field> values) {
+    const Session &s = session();
+    const DocumentData::Created c =
+        DocumentData::create(m_cardId, m_card, values, s.UserId, s.DepartmentId.toInt());
+    m_documentId = c.id;
+    if (!c.prefixIssued) {
+        closeWindow();
+        return;
+    }
+    m_number = c.prefixNumber;
+    showNumber(m_number);
+    if (m_card.prefixEdit || m_number.isEmpty()) {
+        // The number is typed (or corrected) before the editor closes.
+        OKBtn->hide();
+        TDocNumberForm::open(mainForm(), c.id, m_number, windowNumber(), TDocNumberForm::Reply::AfterCreation,
+                             StatusPanel0->text());
+        return;
+    }
+    Msg::warning(QStringLiteral("Документу автоматически присвоен следующий префиксальный номер:  \n\n") +
+                     m_number,
+                 QStringLiteral("Документ зарегистрирован"));
+    closeWindow();
+}
+
+void TDocumentEdit::saveDocument(QList<Field> values) {
+    DocumentData::save(m_documentId, values, m_shownVersion, session().UserId, m_stage);
+    closeWindow();
+}
