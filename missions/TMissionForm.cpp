@@ -156,13 +156,12 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
     connect(header, &QWidget::customContextMenuRequested, this,
             [this, header](const QPoint &pos) { HeaderMenu->popup(header->mapToGlobal(pos)); });
     // The window is not a dialog: Enter and Escape act as its default and cancel buttons.
-    auto *enter = new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TMissionForm::OpenBtnClick,
-                                Qt::WidgetWithChildrenShortcut);
+    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TMissionForm::OpenBtnClick,
+                  Qt::WidgetWithChildrenShortcut);
     new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TMissionForm::OpenBtnClick,
                   Qt::WidgetWithChildrenShortcut);
     new QShortcut(
         QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
-    (void)enter;
     resize(900, 560);
 }
 
