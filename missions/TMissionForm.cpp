@@ -88,9 +88,9 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     header->resizeSection(CreatorColumn, 110);
-    header->resizeSection(CreatedColumn, 110);
+    header->resizeSection(CreatedColumn, 125);
     header->resizeSection(WorkerColumn, 110);
-    header->resizeSection(DeadlineColumn, 110);
+    header->resizeSection(DeadlineColumn, 125);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     MissionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     right->addWidget(MissionGrid, 1);
