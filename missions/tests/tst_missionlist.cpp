@@ -144,6 +144,9 @@ private slots:
         member(mission(QStringLiteral("Архивное"), c, wk, 7, 0, 1), g, 0);
         member(mission(QStringLiteral("По документу"), c, wk, 1, 1, 1, past, 5), g, 1);
         mission(QStringLiteral("Подготовленное"), c, wk, 0, 1, 1, past);
+        // A former member (no longer actual) sees nothing of it.
+        member(ids[QStringLiteral("Принятое")], users[Stranger], 1, 0);
+        member(ids[QStringLiteral("Завершенное")], users[Stranger], 1, 0);
         member(mission(QStringLiteral("Чужое"), other, other, 2, 1, 1), other, 1);
         w = mainWindow();
         Missions::install(w.get());
@@ -375,6 +378,7 @@ private slots:
         // A stranger sees nothing of the others' missions, not even after a search.
         click(f, anchor);
         QVERIFY(f->isPlaceholderShown());
+        QCOMPARE(f->counters(), QVector<int>(MissionList::kCategoryCount, 0));
         QCOMPARE(f->MissionGrid->rowCount(), 3);
         QCOMPARE(f->MissionGrid->item(2, TMissionForm::TitleColumn)->text(), QStringLiteral("Нет поручений"));
         QVERIFY(!f->MissionGrid->showGrid());
