@@ -38,6 +38,7 @@ if [ -z "$slow" ]; then
   "$root/scripts/create-db.sh" --demo --force "127.0.0.1/$port:$server/reports.fdb" >/dev/null
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_reports" 127.0.0.1 "$port" "$server/reports.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_missionlog" 127.0.0.1 "$port" "$server/bench.fdb"
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_missions" 127.0.0.1 "$port" "$server/bench.fdb"
   exit 0
 fi
 

@@ -1,6 +1,7 @@
 #include "MissionsModule.h"
 
 #include "TMissionEditForm.h"
+#include "TMissionForm.h"
 #include "core/TGenMDIForm.h"
 
 namespace Missions {
@@ -10,5 +11,6 @@ void install(TGenMDIForm *main) {
         TMissionEditForm::openExisting(main, missionId, documentId);
     };
     main->setButtonAction(QStringLiteral("NewMissionBtn"), [main] { main->NewMission(); });
+    main->setButtonAction(QStringLiteral("MissionBtn"), [main] { TMissionForm::OpenMissionList(main); });
 }
 } // namespace Missions

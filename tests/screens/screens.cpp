@@ -10,6 +10,9 @@
 #include "core/TUserSettingsForm.h"
 #include "missions/MissionsModule.h"
 #include "missions/TMissionEditForm.h"
+#include "missions/TMissionDetailsForm.h"
+#include "missions/TMissionForm.h"
+#include "missions/TMissionSearchForm.h"
 #include "org/DepartmentTree.h"
 #include "org/OrgModule.h"
 #include "org/Pickers.h"
@@ -52,6 +55,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTableWidget>
 
 using namespace TestSupport;
 
@@ -325,6 +329,38 @@ void missionShots() {
     loginAs(demo);
     shot(TMissionEditForm::openExisting(&w, id, 0), QStringLiteral("mission-worker"));
 }
+
+// The mission list of the demo employee, with a few missions to and from her.
+void missionListShots() {
+    const int me = userIdByLogin(QStringLiteral("demo"));
+    const int boss = userIdByLogin(QStringLiteral("admin"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString insert = QStringLiteral("insert into MISSION (TITLE, CREATOR_ID, WORKER_ID, STATUS, "
+                                          "UNREAD_C, UNREAD_W, FINISH_NEED_DATETIME) "
+                                          "values (?, ?, ?, ?, ?, ?, ?)");
+    Db::exec(insert, {QStringLiteral("Подготовить отчет за квартал"), boss, me, 1, 0, 1, now.addDays(3)});
+    Db::exec(insert, {QStringLiteral("Согласовать график отпусков"), boss, me, 2, 0, 0, now.addDays(-2)});
+    Db::exec(insert, {QStringLiteral("Проверить договоры поставки"), boss, me, 2, 0, 1, Db::nullTimestamp()});
+    Db::exec(insert, {QStringLiteral("Собрать заявки отдела"), me, boss, 1, 1, 1, now.addDays(7)});
+    loginAs(me);
+    TGenMDIForm w;
+    Missions::install(&w);
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 768);
+    w.show();
+    w.afterLogin();
+    TMissionForm *list = TMissionForm::OpenMissionList(&w);
+    if (!list)
+        return;
+    list->subWindow()->move(10, 10);
+    list->showCategory(1);
+    save(&w, QStringLiteral("missions-list"));
+    list->MissionGrid->selectRow(1);
+    list->PropertiesClick();
+    save(&w, QStringLiteral("missions-details"));
+    list->SidePanelLinkClick(QStringLiteral("FindMission"));
+    save(&w, QStringLiteral("missions-search"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -351,6 +387,7 @@ int main(int argc, char *argv[]) {
     referenceListShots();
     reportShots();
     missionShots();
+    missionListShots();
     {
         TUserSettingsForm settings;
         settings.show();

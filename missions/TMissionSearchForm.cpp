@@ -1,0 +1,229 @@
+#include "TMissionSearchForm.h"
+
+#include "core/Msg.h"
+#include "core/TGenMDIForm.h"
+#include "org/Pickers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// The earliest date stands for "no date": the box shows it as blank.
+const QDate kNoDate(1900, 1, 1);
+const int kStatusCodes[] = {1, 2, 3, 5, 7};
+
+QDate chosenDate(const QCheckBox *use, const QDateEdit *edit) {
+    return use->isChecked() && edit->date() != kNoDate ? edit->date() : QDate();
+}
+} // namespace
+
+TMissionSearchForm::TMissionSearchForm(TGenMDIForm *main) : TChildForm(main) {
+    setWindowTitle(QStringLiteral("Поиск поручения"));
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("<b>Поиск поручения</b>"), this);
+    heading->setObjectName(QStringLiteral("Heading"));
+    layout->addWidget(heading);
+
+    auto *phraseLabel = new QLabel(QStringLiteral("Ключевая фраза:"), this);
+    FindText = new QLineEdit(this);
+    FindText->setObjectName(QStringLiteral("FindText"));
+    FindText->setMaxLength(255);
+    FindText->installEventFilter(this);
+    phraseLabel->setBuddy(FindText);
+    layout->addWidget(phraseLabel);
+    layout->addWidget(FindText);
+
+    auto *events = new QGroupBox(QStringLiteral("Событийные условия"), this);
+    auto *grid = new QGridLayout(events);
+    int row = 0;
+    auto dateRow = [&](QCheckBox *&use, const char *useName, QDateEdit *&edit, const char *editName,
+                       const QString &caption) {
+        use = new QCheckBox(caption, events);
+        use->setObjectName(QString::fromLatin1(useName));
+        edit = new QDateEdit(events);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setMinimumDate(kNoDate);
+        edit->setSpecialValueText(QStringLiteral(" "));
+        edit->setDate(kNoDate);
+        edit->setEnabled(false);
+        edit->setAccessibleName(caption);
+        grid->addWidget(use, row, 0);
+        grid->addWidget(edit, row, 1);
+        ++row;
+        QDateEdit *e = edit;
+        connect(use, &QCheckBox::toggled, this, [e](bool on) {
+            e->setEnabled(on);
+            // A checked box starts from today; an unchecked one holds no date.
+            e->setDate(on ? QDate::currentDate() : kNoDate);
+        });
+    };
+    dateRow(UseCreateDate, "UseCreateDate", CreateDate, "CreateDate", QStringLiteral("Дата создания:"));
+    dateRow(UseFinishNeedDate, "UseFinishNeedDate", FinishNeedDate, "FinishNeedDate",
+            QStringLiteral("Дата окончания:"));
+    dateRow(UseAcceptDate, "UseAcceptDate", AcceptDate, "AcceptDate", QStringLiteral("Дата принятия:"));
+    dateRow(UseDiscardDate, "UseDiscardDate", DiscardDate, "DiscardDate", QStringLiteral("Дата отклонения:"));
+    dateRow(UseFinishDate, "UseFinishDate", FinishDate, "FinishDate", QStringLiteral("Дата завершения:"));
+    dateRow(UseShelveDate, "UseShelveDate", ShelveDate, "ShelveDate",
+            QStringLiteral("Дата отправления в архив:"));
+    UseStatus = new QCheckBox(QStringLiteral("Статус:"), events);
+    UseStatus->setObjectName(QStringLiteral("UseStatus"));
+    Status = new QComboBox(events);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->addItems({QStringLiteral("Новое"), QStringLiteral("Принятое"), QStringLiteral("Отклоненное"),
+                      QStringLiteral("Завершенное"), QStringLiteral("Архив")});
+    Status->setCurrentIndex(-1);
+    Status->setEnabled(false);
+    Status->setAccessibleName(QStringLiteral("Статус:"));
+    grid->addWidget(UseStatus, row, 0);
+    grid->addWidget(Status, row, 1);
+    connect(UseStatus, &QCheckBox::toggled, this, [this](bool on) {
+        Status->setEnabled(on);
+        Status->setCurrentIndex(on ? 0 : -1);
+    });
+    layout->addWidget(events);
+
+    SearchType = new QTabWidget(this);
+    SearchType->setObjectName(QStringLiteral("SearchType"));
+    auto personTab = [&](QCheckBox *&use, const char *useName, const QString &caption, QLineEdit *&edit,
+                         const char *editName, QPushButton *&button, const char *buttonName) {
+        auto *page = new QWidget(SearchType);
+        auto *h = new QHBoxLayout(page);
+        use = new QCheckBox(caption, page);
+        use->setObjectName(QString::fromLatin1(useName));
+        edit = new QLineEdit(page);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setReadOnly(true);
+        edit->setAccessibleName(caption);
+        button = new QPushButton(QStringLiteral("Выбрать..."), page);
+        button->setObjectName(QString::fromLatin1(buttonName));
+        button->setAccessibleName(caption + QStringLiteral(" выбрать"));
+        h->addWidget(use);
+        h->addWidget(edit, 1);
+        h->addWidget(button);
+        return page;
+    };
+    SearchType->addTab(personTab(UseCreator, "UseCreator", QStringLiteral("От кого:"), Creator, "Creator",
+                                 SelectCreatorBtn, "SelectCreatorBtn"),
+                       QStringLiteral("Мне"));
+    SearchType->addTab(personTab(UseWorker, "UseWorker", QStringLiteral("Кому:"), Worker, "Worker",
+                                 SelectWorkerBtn, "SelectWorkerBtn"),
+                       QStringLiteral("От меня"));
+    layout->addWidget(SearchType);
+    layout->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    FindBtn = new QPushButton(QStringLiteral("Найти"), this);
+    FindBtn->setObjectName(QStringLiteral("FindBtn"));
+    FindBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Закрыть"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(FindBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    connect(FindBtn, &QPushButton::clicked, this, &TMissionSearchForm::FindBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(SelectCreatorBtn, &QPushButton::clicked, this, &TMissionSearchForm::SelectCreatorBtnClick);
+    connect(SelectWorkerBtn, &QPushButton::clicked, this, &TMissionSearchForm::SelectWorkerBtnClick);
+    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TMissionSearchForm::FindBtnClick,
+                  Qt::WidgetWithChildrenShortcut);
+    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TMissionSearchForm::FindBtnClick,
+                  Qt::WidgetWithChildrenShortcut);
+    new QShortcut(
+        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    resize(440, 480);
+}
+
+TMissionSearchForm *TMissionSearchForm::open(TGenMDIForm *main, int caller) {
+    return main->openChild<TMissionSearchForm>(main->MakeWindowName(QStringLiteral("MissionSearchForm")), 7,
+                                               [caller](TMissionSearchForm *f) { f->setCaller(caller); });
+}
+
+QStringList TMissionSearchForm::dependentFamilies() const {
+    return {QStringLiteral("MissionSearchSelectWorkerForm")};
+}
+
+bool TMissionSearchForm::eventFilter(QObject *watched, QEvent *event) {
+    // Coming back to the phrase selects it whole, so a new phrase replaces
+    // the old one as it is typed, and nothing typed is lost on the way.
+    if (watched == FindText && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, FindText, &QLineEdit::selectAll);
+    return TChildForm::eventFilter(watched, event);
+}
+
+void TMissionSearchForm::ReadReplies() {
+    const QString creatorName = takeReply(9);
+    const QString creatorId = takeReply(10);
+    if (!creatorName.isEmpty() && creatorId.toInt() > 0) {
+        Creator->setText(creatorName);
+        m_creatorId = creatorId.toInt();
+        UseCreator->setChecked(true);
+    }
+    const QString workerName = takeReply(11);
+    const QString workerId = takeReply(12);
+    if (!workerName.isEmpty() && workerId.toInt() > 0) {
+        Worker->setText(workerName);
+        m_workerId = workerId.toInt();
+        UseWorker->setChecked(true);
+    }
+}
+
+void TMissionSearchForm::SelectCreatorBtnClick() {
+    Pickers::missionSearchAuthor(mainForm(), windowNumber());
+}
+
+void TMissionSearchForm::SelectWorkerBtnClick() {
+    Pickers::missionSearchWorker(mainForm(), windowNumber());
+}
+
+MissionList::SearchCriteria TMissionSearchForm::criteria() const {
+    MissionList::SearchCriteria c;
+    c.phrase = FindText->text();
+    if (UseCreator->isChecked())
+        c.creatorId = m_creatorId;
+    if (UseWorker->isChecked())
+        c.workerId = m_workerId;
+    if (UseStatus->isChecked() && Status->currentIndex() >= 0)
+        c.status = kStatusCodes[Status->currentIndex()];
+    c.created = chosenDate(UseCreateDate, CreateDate);
+    c.finishNeed = chosenDate(UseFinishNeedDate, FinishNeedDate);
+    c.accepted = chosenDate(UseAcceptDate, AcceptDate);
+    c.discarded = chosenDate(UseDiscardDate, DiscardDate);
+    c.finished = chosenDate(UseFinishDate, FinishDate);
+    c.shelved = chosenDate(UseShelveDate, ShelveDate);
+    return c;
+}
+
+void TMissionSearchForm::FindBtnClick() {
+    if (UseCreator->isChecked() && m_creatorId == 0) {
+        Msg::warning(QStringLiteral("Не задан автор."));
+        return;
+    }
+    if (UseWorker->isChecked() && m_workerId == 0) {
+        Msg::warning(QStringLiteral("Не задан ответственный исполнитель."));
+        return;
+    }
+    const MissionList::SearchCriteria c = criteria();
+    if (c.isEmpty()) {
+        Msg::warning(QStringLiteral("Условия поиска не заданы."));
+        return;
+    }
+    replyToCaller(4, c.toText());
+    replyToCaller(5, QString::number(SearchType->currentIndex()));
+    closeWindow();
+}
