@@ -143,6 +143,8 @@ private slots:
                               dept, status);
         const int b = addUser(QStringLiteral("Щукина Юлия, \"старшая\""), QStringLiteral("b"),
                               QStringLiteral("x"), dept, status);
+        // A name shaped like a formula must stay text in the workbook.
+        addUser(QStringLiteral("=1+1"), QStringLiteral("f"), QStringLiteral("x"), dept, status);
         mission(a, b, at(10, 3), at(11, 3));
         mission(a, b, at(12, 3), {}, at(13, 3));
         mission(b, a, at(20, 3), at(20, 3), {}, {}, at(20, 3));
@@ -170,6 +172,7 @@ private slots:
 
         const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:Z1\"/>")));
+        QVERIFY(!sheet.contains(QStringLiteral("<f>")));
         QVERIFY(sheet.contains(QStringLiteral("<pageMargins left=\"0.2777")));
         QVERIFY(part(path, QStringLiteral("xl/workbook.xml"))
                     .contains(QStringLiteral("name=\"Отчет по поручениям\"")));
@@ -195,6 +198,7 @@ private slots:
             {QStringLiteral("Отчет по поручениям: По подразделению — Отдел «Север»\nПериод:  с 10.03.2027 по "
                             "20.03.2027")},
             {"ФИО", "Создано", "Принято", "Отклонено", "Завершено", "Архивировано"},
+            {"=1+1", "0", "0", "0", "0", "0"},
             {"Ёлкин Пётр Ильич", "2", "1", "0", "0", "0"},
             {"Щукина Юлия, \"старшая\"", "1", "1", "1", "0", "1"},
             {"Итого:", "3", "2", "1", "0", "1"},
