@@ -685,13 +685,13 @@ void TGenMDIForm::OpenMission(int missionId, int documentId) {
     if (onOpenMission)
         onOpenMission(missionId, documentId);
 }
-void TGenMDIForm::OpenNewDocument(int cardId) {
+void TGenMDIForm::OpenNewDocument(int cardId, bool fromProjectList) {
     if (onOpenNewDocument)
-        onOpenNewDocument(cardId);
+        onOpenNewDocument(cardId, fromProjectList);
 }
-void TGenMDIForm::OpenDocument(int documentId) {
+void TGenMDIForm::OpenDocument(int documentId, bool openMission) {
     if (onOpenDocument)
-        onOpenDocument(documentId);
+        onOpenDocument(documentId, openMission);
 }
 void TGenMDIForm::AdvanceProcess(int processId, int finishedElementId, int documentId) {
     if (onAdvanceProcess)

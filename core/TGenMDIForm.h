@@ -91,15 +91,16 @@ public:
     // --- operations other subsystems register and call
     std::function<void()> onNewMission;
     std::function<void(int missionId, int documentId)> onOpenMission;
-    std::function<void(int cardId)> onOpenNewDocument;
-    std::function<void(int documentId)> onOpenDocument;
+    std::function<void(int cardId, bool fromProjectList)> onOpenNewDocument;
+    // openMission: a document in execution opens its mission instead (lists and summaries).
+    std::function<void(int documentId, bool openMission)> onOpenDocument;
     std::function<void(int processId, int finishedElementId, int documentId)> onAdvanceProcess;
     std::function<void(int userId)> onShowUserInfo;
     std::function<void()> onRefreshSummaries;
     void NewMission();
     void OpenMission(int missionId, int documentId = 0);
-    void OpenNewDocument(int cardId);
-    void OpenDocument(int documentId);
+    void OpenNewDocument(int cardId, bool fromProjectList = false);
+    void OpenDocument(int documentId, bool openMission = true);
     void AdvanceProcess(int processId, int finishedElementId, int documentId);
     void ShowUserInfo(int userId);
     void RefreshSummaries();

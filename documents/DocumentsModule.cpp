@@ -5,8 +5,11 @@
 
 namespace Documents {
 void install(TGenMDIForm *main) {
-    main->onOpenNewDocument = [main](int cardId) { TDocumentEdit::openNew(main, cardId); };
-    // The lists and summaries open documents this way: one in execution opens its mission.
-    main->onOpenDocument = [main](int documentId) { TDocumentEdit::open(main, documentId, true); };
+    main->onOpenNewDocument = [main](int cardId, bool fromProjectList) {
+        TDocumentEdit::openNew(main, cardId, fromProjectList);
+    };
+    main->onOpenDocument = [main](int documentId, bool openMission) {
+        TDocumentEdit::open(main, documentId, openMission);
+    };
 }
 } // namespace Documents

@@ -465,7 +465,7 @@ bool TMissionEditForm::eventFilter(QObject *watched, QEvent *event) {
 
 void TMissionEditForm::OpenDocumentLinkClick() {
     if (m_documentId)
-        mainForm()->OpenDocument(m_documentId);
+        mainForm()->OpenDocument(m_documentId, false); // the document itself, not back to this mission
 }
 
 // --- saving

@@ -480,7 +480,7 @@ private slots:
 
     void sharedOperationsReachRegisteredHandlers() {
         QList<int> calls;
-        w->onOpenDocument = [&](int id) { calls << id; };
+        w->onOpenDocument = [&](int id, bool) { calls << id; };
         w->onAdvanceProcess = [&](int p, int e, int d) { calls << p << e << d; };
         w->OpenDocument(7);
         w->AdvanceProcess(1, 2, 3);

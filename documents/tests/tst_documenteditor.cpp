@@ -702,9 +702,10 @@ private slots:
         w->OpenDocument(doc);
         QCOMPARE(opened, (QList<QPair<int, int>>{{active, doc}}));
         QVERIFY(!editor());
-        // From the project list: the document itself.
-        QVERIFY(TDocumentEdit::open(w.get(), doc, false));
+        // From the project list or a mission's document link: the document itself.
+        w->OpenDocument(doc, false);
         QCOMPARE(opened.size(), 1);
+        QVERIFY(editor());
         // Nothing left to execute: a notice, no window.
         Db::exec(QStringLiteral("update MISSION set STATUS=7"));
         Msg::Recorder rec;
