@@ -34,6 +34,7 @@ bench=("$root/build/bin/bench_org")
 if [ -z "$slow" ]; then
   QT_QPA_PLATFORM=offscreen "${bench[@]}" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_blob" 200 127.0.0.1 "$port" "$server/bench.fdb"
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_cards" 127.0.0.1 "$port" "$server/bench.fdb"
   exit 0
 fi
 

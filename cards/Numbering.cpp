@@ -4,6 +4,7 @@
 #include "org/DepartmentData.h"
 
 #include <array>
+#include <limits>
 
 namespace Numbering {
 
@@ -111,17 +112,52 @@ QString departmentAbbreviation(int departmentId) {
     return DepartmentData::abbreviationOf(departmentId);
 }
 
+namespace {
+QString tooLongText(qsizetype length, bool templateItself) {
+    if (templateItself)
+        return QStringLiteral("Шаблон номера документа длиннее %1 знаков (%2). Номер не присвоен: "
+                              "сократите шаблон в параметрах карточки.")
+            .arg(kMaxNumberLength)
+            .arg(length);
+    return QStringLiteral("Номер документа по шаблону карточки получается длиннее %1 знаков (%2) и не может "
+                          "быть присвоен. Сократите шаблон номера в параметрах карточки.")
+        .arg(kMaxNumberLength)
+        .arg(length);
+}
+} // namespace
+
+NumberTooLong::NumberTooLong(qsizetype length, bool templateItself)
+    : std::runtime_error(tooLongText(length, templateItself).toStdString()),
+      m_text(tooLongText(length, templateItself)), m_length(length) {}
+
 QString issueNumber(int cardId, int departmentId, const QString &prefixFormat) {
+    // The counter rows keep the template as their key.
+    if (prefixFormat.size() > kMaxNumberLength)
+        throw NumberTooLong(prefixFormat.size(), true);
     const Codes codes = codesOf(prefixFormat);
     Transaction t;
     const QString abbreviation = codes.department ? departmentAbbreviation(departmentId) : QString();
+    // A counter value has one to ten digits: most numbers that cannot fit
+    // are refused here, before any counter moves.
+    const qsizetype shortest = expand(prefixFormat, abbreviation, 1, 1).size();
+    if (shortest > kMaxNumberLength)
+        throw NumberTooLong(shortest, false);
+    constexpr int kWidest = std::numeric_limits<int>::max();
+    const bool digitsDecide = expand(prefixFormat, abbreviation, kWidest, kWidest).size() > kMaxNumberLength;
+    // Otherwise the counters' digits decide, known only after the steps; a
+    // savepoint takes the steps back even inside a caller's transaction.
+    if (digitsDecide)
+        Db::exec(QStringLiteral("savepoint NUMBER_LENGTH"));
     const int cardCount = codes.cardCounter ? advancePrefixCounter(cardId, 0, prefixFormat) : 0;
     const int departmentCount =
         codes.departmentCounter ? advancePrefixCounter(cardId, departmentId, prefixFormat) : 0;
+    const QString number = expand(prefixFormat, abbreviation, cardCount, departmentCount);
+    if (number.size() > kMaxNumberLength) {
+        Db::exec(QStringLiteral("rollback to savepoint NUMBER_LENGTH"));
+        throw NumberTooLong(number.size(), false);
+    }
     t.commit();
-    // The document keeps at most this much; a template full of long
-    // abbreviations would otherwise make the document's insert fail.
-    return expand(prefixFormat, abbreviation, cardCount, departmentCount).left(kMaxNumberLength);
+    return number;
 }
 
 int nextCardNumber(int cardId) {
