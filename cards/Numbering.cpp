@@ -3,6 +3,8 @@
 #include "core/Db.h"
 #include "org/DepartmentData.h"
 
+#include <QElapsedTimer>
+
 #include <array>
 #include <limits>
 
@@ -28,13 +30,18 @@ Code codeAt(const QString &text, qsizetype i, qsizetype &length) {
 // Advances a counter row and gives its new value. The update locks the row
 // for the rest of the caller's transaction. A row another client holds is
 // waited for; once that client has committed, the engine refuses this update
-// and it is made again, now counting on from the committed value. A row that
-// does not exist yet is inserted (starting at 0) and then advanced; when
-// another client inserted it meanwhile, the unique index refuses the second
-// insert and the update finds that client's row.
+// and it is made again, now counting on from the committed value. Under
+// contention one request may lose the row many times in a row, but every
+// loss is another client's committed number, so trying again makes progress;
+// only a long time without success gives up. A row that does not exist yet
+// is inserted (starting at 0) and then advanced; when another client inserted
+// it meanwhile, the unique index refuses the second insert and the update
+// finds that client's row.
 int advance(const QString &update, const QString &insert, const QVariantList &key) {
-    constexpr int kAttempts = 8;
-    for (int attempt = 1;; ++attempt) {
+    constexpr qint64 kPatienceMs = 20000;
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
         try {
             const int value = Db::insertReturningId(update, key);
             if (value > 0)
@@ -46,7 +53,7 @@ int advance(const QString &update, const QString &insert, const QVariantList &ke
                     throw;
             }
         } catch (const DbError &e) {
-            if (attempt >= kAttempts || !e.isUpdateConflict())
+            if (!e.isUpdateConflict() || since.elapsed() > kPatienceMs)
                 throw;
         }
     }
