@@ -200,4 +200,40 @@ QStringList sourceStrings(int sourceId) {
         QStringLiteral("STRING_VALUE"));
 }
 
+QList<Source> sources() {
+    QList<Source> out;
+    for (const Row r : Db::select(QStringLiteral("select ID, NAME from DATA_SOURCE where VISIBLE=1")))
+        out << Source{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
+    return out;
+}
+
+QHash<int, QStringList> sourceStringsOf(const QList<int> &sourceIds) {
+    QHash<int, QStringList> out;
+    QStringList ids;
+    for (int id : sourceIds)
+        if (!ids.contains(QString::number(id)))
+            ids << QString::number(id);
+    if (ids.isEmpty())
+        return out;
+    // IDs read from the database: integers only in the text.
+    const Rows rows = Db::select(QStringLiteral("select DATA_SOURCE_ID, STRING_VALUE from DATA_STRINGS "
+                                                "where DATA_SOURCE_ID in (%1) and VISIBLE=1 "
+                                                "order by DATA_SOURCE_ID, ID")
+                                     .arg(ids.join(QLatin1Char(','))));
+    for (const Row r : rows)
+        out[r.toInt(QStringLiteral("DATA_SOURCE_ID"))] << r.str(QStringLiteral("STRING_VALUE"));
+    return out;
+}
+
+DocumentForm loadForDocument(int cardId) {
+    DocumentForm f;
+    f.objects = objects(cardId);
+    QList<int> links;
+    for (const CardObject &o : std::as_const(f.objects))
+        if (o.kind == ComboKind && o.dataLink != 0)
+            links << o.dataLink;
+    f.entries = sourceStringsOf(links);
+    return f;
+}
+
 } // namespace CardData

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,15 @@ QList<CardObject> objects(int cardId);
 void saveCard(int cardId, const QList<int> &deletedIds, QList<CardObject> &objs, const QString &statusId);
 QString rightKeyword(int cardId);
 
+// What a new document's form needs of its card, in two statements however
+// many fields and lists: the objects in card order, and the visible entries
+// of every list the list fields name, by list ID, each in stored order.
+struct DocumentForm {
+    QList<CardObject> objects;
+    QHash<int, QStringList> entries;
+};
+DocumentForm loadForDocument(int cardId);
+
 // --- card options
 struct Params {
     bool found = false;
@@ -75,5 +85,13 @@ QStringList sourceNames();               // visible lists, in the order returned
 int sourceIdByName(const QString &name); // 0 when no visible list has the name
 QString visibleSourceName(int id);       // empty when the list is gone
 QStringList sourceStrings(int sourceId); // visible values, in stored order
+struct Source {
+    int id = 0;
+    QString name;
+};
+QList<Source> sources(); // visible lists with their IDs, in the order returned
+// The visible values of several lists in one statement (none for no IDs),
+// by list ID, each in stored order; a list without values is absent.
+QHash<int, QStringList> sourceStringsOf(const QList<int> &sourceIds);
 
 } // namespace CardData

@@ -3,7 +3,10 @@
 #include "core/Db.h"
 #include "org/DepartmentData.h"
 
+#include <QElapsedTimer>
+
 #include <array>
+#include <limits>
 
 namespace Numbering {
 
@@ -27,13 +30,18 @@ Code codeAt(const QString &text, qsizetype i, qsizetype &length) {
 // Advances a counter row and gives its new value. The update locks the row
 // for the rest of the caller's transaction. A row another client holds is
 // waited for; once that client has committed, the engine refuses this update
-// and it is made again, now counting on from the committed value. A row that
-// does not exist yet is inserted (starting at 0) and then advanced; when
-// another client inserted it meanwhile, the unique index refuses the second
-// insert and the update finds that client's row.
+// and it is made again, now counting on from the committed value. Under
+// contention one request may lose the row many times in a row, but every
+// loss is another client's committed number, so trying again makes progress;
+// only a long time without success gives up. A row that does not exist yet
+// is inserted (starting at 0) and then advanced; when another client inserted
+// it meanwhile, the unique index refuses the second insert and the update
+// finds that client's row.
 int advance(const QString &update, const QString &insert, const QVariantList &key) {
-    constexpr int kAttempts = 8;
-    for (int attempt = 1;; ++attempt) {
+    constexpr qint64 kPatienceMs = 20000;
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
         try {
             const int value = Db::insertReturningId(update, key);
             if (value > 0)
@@ -45,7 +53,7 @@ int advance(const QString &update, const QString &insert, const QVariantList &ke
                     throw;
             }
         } catch (const DbError &e) {
-            if (attempt >= kAttempts || !e.isUpdateConflict())
+            if (!e.isUpdateConflict() || since.elapsed() > kPatienceMs)
                 throw;
         }
     }
@@ -111,17 +119,52 @@ QString departmentAbbreviation(int departmentId) {
     return DepartmentData::abbreviationOf(departmentId);
 }
 
+namespace {
+QString tooLongText(qsizetype length, bool templateItself) {
+    if (templateItself)
+        return QStringLiteral("Шаблон номера документа длиннее %1 знаков (%2). Номер не присвоен: "
+                              "сократите шаблон в параметрах карточки.")
+            .arg(kMaxNumberLength)
+            .arg(length);
+    return QStringLiteral("Номер документа по шаблону карточки получается длиннее %1 знаков (%2) и не может "
+                          "быть присвоен. Сократите шаблон номера в параметрах карточки.")
+        .arg(kMaxNumberLength)
+        .arg(length);
+}
+} // namespace
+
+NumberTooLong::NumberTooLong(qsizetype length, bool templateItself)
+    : std::runtime_error(tooLongText(length, templateItself).toStdString()),
+      m_text(tooLongText(length, templateItself)), m_length(length) {}
+
 QString issueNumber(int cardId, int departmentId, const QString &prefixFormat) {
+    // The counter rows keep the template as their key.
+    if (prefixFormat.size() > kMaxNumberLength)
+        throw NumberTooLong(prefixFormat.size(), true);
     const Codes codes = codesOf(prefixFormat);
     Transaction t;
     const QString abbreviation = codes.department ? departmentAbbreviation(departmentId) : QString();
+    // A counter value has one to ten digits: most numbers that cannot fit
+    // are refused here, before any counter moves.
+    const qsizetype shortest = expand(prefixFormat, abbreviation, 1, 1).size();
+    if (shortest > kMaxNumberLength)
+        throw NumberTooLong(shortest, false);
+    constexpr int kWidest = std::numeric_limits<int>::max();
+    const bool digitsDecide = expand(prefixFormat, abbreviation, kWidest, kWidest).size() > kMaxNumberLength;
+    // Otherwise the counters' digits decide, known only after the steps; a
+    // savepoint takes the steps back even inside a caller's transaction.
+    if (digitsDecide)
+        Db::exec(QStringLiteral("savepoint NUMBER_LENGTH"));
     const int cardCount = codes.cardCounter ? advancePrefixCounter(cardId, 0, prefixFormat) : 0;
     const int departmentCount =
         codes.departmentCounter ? advancePrefixCounter(cardId, departmentId, prefixFormat) : 0;
+    const QString number = expand(prefixFormat, abbreviation, cardCount, departmentCount);
+    if (number.size() > kMaxNumberLength) {
+        Db::exec(QStringLiteral("rollback to savepoint NUMBER_LENGTH"));
+        throw NumberTooLong(number.size(), false);
+    }
     t.commit();
-    // The document keeps at most this much; a template full of long
-    // abbreviations would otherwise make the document's insert fail.
-    return expand(prefixFormat, abbreviation, cardCount, departmentCount).left(kMaxNumberLength);
+    return number;
 }
 
 int nextCardNumber(int cardId) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <stdexcept>
+
 // Document numbers: the running number of a document within its card, and
 // the prefix number built from a card's template.
 //
@@ -16,6 +18,21 @@ inline const QString kDepartmentCode = QStringLiteral("$ПДР$");
 inline const QString kCardCounterCode = QStringLiteral("$ОБЩСЧ$");
 inline const QString kDepartmentCounterCode = QStringLiteral("$ПДРСЧ$");
 inline constexpr int kMaxNumberLength = 255; // DOCUMENT.PREFIX_NUMBER
+
+// A number that the document could not keep (or a template that no counter
+// can be kept for) is refused with this: nothing is written and no counter
+// advances, even when the caller goes on and commits its transaction.
+class NumberTooLong : public std::runtime_error {
+public:
+    // length: the characters the number (or the template) would have.
+    NumberTooLong(qsizetype length, bool templateItself);
+    QString text() const { return m_text; }
+    qsizetype length() const { return m_length; }
+
+private:
+    QString m_text;
+    qsizetype m_length;
+};
 
 // Which codes a template uses, read as the expansion reads it.
 struct Codes {
@@ -37,7 +54,7 @@ QString departmentAbbreviation(int departmentId);
 // user's department: the counters the template uses advance by one. Call it
 // inside the transaction that stores the number (it joins it; alone it runs
 // in one of its own). An empty template gives an empty number and advances
-// nothing.
+// nothing. Throws NumberTooLong when the number would not fit.
 QString issueNumber(int cardId, int departmentId, const QString &prefixFormat);
 
 // The next running number of documents of the card (1 for the first), in

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -231,9 +232,21 @@ void TDocumentCardEditor::loadCard(int cardId, const QString &name) {
     m_deleted.clear();
     m_selected = 0;
     ComboDataSource->clear();
-    ComboDataSource->addItems(CardData::sourceNames());
+    // Three statements whatever the card holds: the lists, the objects and
+    // the entries of every list the objects name.
+    QHash<int, QString> sourceName;
+    for (const CardData::Source &src : CardData::sources()) {
+        ComboDataSource->addItem(src.name);
+        sourceName.insert(src.id, src.name);
+    }
+    const QList<CardData::CardObject> objs = CardData::objects(cardId);
+    QList<int> links;
+    for (const CardData::CardObject &o : objs)
+        if (o.kind == CardData::ComboKind && sourceName.contains(o.dataLink))
+            links << o.dataLink;
+    const QHash<int, QStringList> entries = CardData::sourceStringsOf(links);
 
-    for (const CardData::CardObject &o : CardData::objects(cardId)) {
+    for (const CardData::CardObject &o : objs) {
         if (m_slots.size() >= CardData::kMaxObjects)
             break;
         TFieldSample *w = makeSample(o.kind);
@@ -255,10 +268,10 @@ void TDocumentCardEditor::loadCard(int cardId, const QString &name) {
             c->setSorted(o.sortData);
             if (o.dataLink != 0) {
                 // A list deleted meanwhile shows no list and an empty sample.
-                const QString source = CardData::visibleSourceName(o.dataLink);
+                const QString source = sourceName.value(o.dataLink);
                 if (!source.isEmpty()) {
                     s.dataPos = ComboDataSource->findText(source, Qt::MatchExactly);
-                    c->setEntries(CardData::sourceStrings(o.dataLink));
+                    c->setEntries(entries.value(o.dataLink));
                     c->setItemIndex(o.comboDefault);
                 }
             }

@@ -307,6 +307,87 @@ private slots:
         QVERIFY(stored[2].startsWith(QStringLiteral("3:7:Исполнитель:0:60:null")));
     }
 
+    // Opening a card costs the same few statements however many fields and
+    // lists it has; so does reading it for a document form. Names, entries
+    // and defaults with apostrophes, percent signs, codes and full-length
+    // text arrive as stored and are saved back unchanged.
+    void boundedAndVerbatim() {
+        const QString longEntry = QStringLiteral("'%1' $ПДР$ ") + QString(244, QChar(u'ж'));
+        const QStringList odd{QStringLiteral("O'Brien"), QStringLiteral("100% 'готово'"),
+                              QStringLiteral("$ОБЩСЧ$"), QStringLiteral("%1 %2"), longEntry};
+        const int oddList = addSource(QStringLiteral("Список '%1' $ПДР$ 100%"), odd);
+        const int empty = addSource(QStringLiteral("Пустой"), {});
+        const int gone = addSource(QStringLiteral("Удалённый"), {QStringLiteral("x")}, false);
+        const QString longCaption = QStringLiteral("Поле 'a' %1 $ПДРСЧ$ ") + QString(235, QChar(u'ю'));
+        const QString longDefault = QStringLiteral("O'Brien 50% $ПДР$\r\n") + QString(970, QChar(u'т'));
+        // Rows as the designer writes them back, so a save changes nothing.
+        auto add = [&](int card, int place, const QString &caption, int link, const QString &text) {
+            const bool list = text.isNull();
+            const int chosen = link == kinds || link == oddList ? 1 : -1;
+            Db::exec(
+                QStringLiteral(
+                    "insert into DOCUMENT_CARD_OBJECT (DOCUMENT_CARD_ID, PLACE_ITEM, OBJECT_TYPE, "
+                    "OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, OBJECT_DATA_LINK, COMBO_DEFAULT_ID, "
+                    "ADD_DATA, SORT_DATA, TEXT_DEFAULT_VALUE) values (?, ?, ?, ?, 0, 60, ?, ?, ?, ?, ?)"),
+                {card, place, list ? CardData::ComboKind : CardData::MemoKind, caption,
+                 list ? QVariant(link) : Db::nullInt(), list ? QVariant(chosen) : Db::nullInt(),
+                 list ? QVariant(0) : Db::nullInt(), list ? QVariant(0) : Db::nullInt(),
+                 list ? Db::nullText() : QVariant(text)});
+        };
+        const int small = addCard(QStringLiteral("Малая"));
+        add(small, 1, QStringLiteral("Вид"), kinds, QString());
+        const int big = addCard(QStringLiteral("Большая 'карточка' 100%"));
+        const QList<int> links{kinds, oddList, empty, gone, 0};
+        for (int i = 0; i < CardData::kMaxObjects; ++i)
+            add(big, i + 1, longCaption, links[(i / 2) % links.size()], i % 2 == 0 ? QString() : longDefault);
+
+        auto openCost = [&](int card, const QString &name) {
+            Db::resetStatementCount();
+            TDocumentCardEditor *d = designer(card, name);
+            const qint64 n = Db::statementCount();
+            d->closeWindow();
+            settle();
+            return n;
+        };
+        const qint64 smallCost = openCost(small, QStringLiteral("Малая"));
+        QCOMPARE(openCost(big, QStringLiteral("Большая 'карточка' 100%")), smallCost);
+        QVERIFY2(smallCost <= 4, qPrintable(QString::number(smallCost)));
+
+        TDocumentCardEditor *d = designer(big, QStringLiteral("Большая 'карточка' 100%"));
+        QCOMPARE(d->objectCount(), CardData::kMaxObjects);
+        const QList<QStringList> expected{{"Бета", "Альфа", "Гамма"}, odd, {}, {}, {}};
+        for (int n = 1; n <= CardData::kMaxObjects; n += 2) {
+            auto *c = static_cast<TComboBoxSample *>(d->object(n));
+            QCOMPARE(c->caption(), longCaption);
+            QCOMPARE(c->entries(), expected[((n - 1) / 2) % links.size()]);
+        }
+        QCOMPARE(static_cast<TMemoSample *>(d->object(2))->text(), longDefault);
+        d->selectObject(3);
+        QCOMPARE(d->ComboDataSource->currentText(), QStringLiteral("Список '%1' $ПДР$ 100%"));
+        QCOMPARE(static_cast<TComboBoxSample *>(d->object(3))->currentText(),
+                 QStringLiteral("100% 'готово'"));
+        const QStringList before = storedObjects(big);
+        d->OKBtn->click();
+        settle();
+        QCOMPARE(storedObjects(big), before);
+
+        // What a document form reads: the objects and every list's entries.
+        Db::resetStatementCount();
+        const CardData::DocumentForm form = CardData::loadForDocument(big);
+        QCOMPARE(Db::statementCount(), 2);
+        QCOMPARE(form.objects.size(), CardData::kMaxObjects);
+        QCOMPARE(form.objects[1].textDefault, longDefault);
+        QCOMPARE(form.entries.value(oddList), odd);
+        QCOMPARE(form.entries.value(kinds), (QStringList{"Бета", "Альфа", "Гамма"}));
+        // A deleted list keeps its values for the documents; an empty list has none.
+        QCOMPARE(form.entries.value(gone), QStringList{"x"});
+        QVERIFY(!form.entries.contains(empty));
+        const int bare = addCard(QStringLiteral("Без полей"));
+        Db::resetStatementCount();
+        QVERIFY(CardData::loadForDocument(bare).objects.isEmpty());
+        QCOMPARE(Db::statementCount(), 1);
+    }
+
     void moveAtTheEndsChangesNothing() {
         const int card = addCard(QStringLiteral("Края"));
         TDocumentCardEditor *d = designer(card, QStringLiteral("Края"));

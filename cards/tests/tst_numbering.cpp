@@ -12,8 +12,10 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTextStream>
 #include <algorithm>
 #include <chrono>
 #include <future>
@@ -40,6 +42,8 @@ QString counters(int card, int department, const QString &format) {
     };
     return one(0) + QLatin1Char('/') + one(department);
 }
+
+const QString kPeerTemplate = QStringLiteral("$ОБЩСЧ$-$ПДРСЧ$");
 
 void presetCounter(int card, int department, const QString &format, int count) {
     if (count >= 0)
@@ -206,6 +210,92 @@ private slots:
         }
         QCOMPARE(Numbering::issueNumber(card, dep, t), QStringLiteral("2"));
         QCOMPARE(Numbering::nextCardNumber(card), 2);
+    }
+
+    // A number longer than the document keeps is refused with a readable
+    // message; no counter moves, even when the caller commits afterwards.
+    // Templates of the full length that still fit are issued whole.
+    void tooLongNumbers_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("abbreviation");
+        QTest::addColumn<int>("cardStart");  // -1: no counter row yet
+        QTest::addColumn<QString>("number"); // empty: refused
+        QTest::addColumn<QString>("countersAfter");
+        const QString codes = QStringLiteral("$ПДР$-$ПДРСЧ$/$ОБЩСЧ$");
+        const QString full = codes + QString(255 - codes.size(), QChar(u'Я'));
+        QTest::newRow("full template, every code")
+            << full << "ОК" << 6 << "ОК-1/7" + full.mid(codes.size()) << "7/1";
+        // Each $ПДР$ (5) becomes 10 letters, each counter (7) one digit.
+        const QString abbr = QStringLiteral("АБВГДЕЖЗИК");
+        const QString exact = codes + "$ПДР$$ПДР$" + QString(221, QChar(u'%'));
+        QTest::newRow("exactly 255 after expansion")
+            << exact << abbr << -1 << abbr + "-1/1" + abbr + abbr + QString(221, QChar(u'%')) << "1/1";
+        QTest::newRow("abbreviation pushes it over") << exact + "'" << abbr << -1 << ""
+                                                     << "-/-";
+        QTest::newRow("template without codes too long") << QString(256, QChar(u'$')) << "ОК" << -1 << ""
+                                                         << "-/-";
+        // Fits with a short counter; the counter's ninth digit does not.
+        const QString counted = QStringLiteral("$ОБЩСЧ$") + QString(247, QChar(u'x'));
+        QTest::newRow("counter digits push it over") << counted << "ОК" << 99999999 << ""
+                                                     << "99999999/-";
+        QTest::newRow("one digit less still fits")
+            << counted << "ОК" << 9999999 << "10000000" + counted.mid(7) << "10000000/-";
+    }
+    void tooLongNumbers() {
+        QFETCH(QString, format);
+        QFETCH(QString, abbreviation);
+        QFETCH(int, cardStart);
+        QFETCH(QString, number);
+        QFETCH(QString, countersAfter);
+        const int dep = addDepartment(QStringLiteral("Отдел"), root, 1);
+        Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE=? where ID=?"), {abbreviation, dep});
+        const int card = addCard(QStringLiteral("Приказ"));
+        if (format.size() <= Numbering::kMaxNumberLength)
+            presetCounter(card, 0, format, cardStart);
+
+        // Inside the caller's transaction, which goes on and commits.
+        Transaction tr;
+        const int before = Db::insertReturningId(
+            QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME) values (?, ?) returning ID"),
+            {card, QStringLiteral("До номера")});
+        QString got;
+        QString refusal;
+        try {
+            got = Numbering::issueNumber(card, dep, format);
+        } catch (const Numbering::NumberTooLong &e) {
+            refusal = e.text();
+            QCOMPARE(QString::fromStdString(e.what()), refusal);
+        }
+        tr.commit();
+        if (number.isEmpty()) {
+            QVERIFY2(refusal.contains(QStringLiteral("255 знаков")), qPrintable(refusal));
+            QVERIFY(got.isEmpty());
+        } else {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(got, number);
+            QVERIFY(got.size() <= Numbering::kMaxNumberLength);
+            // The document can keep it as it is.
+            Numbering::storeNumber(before, got);
+            QCOMPARE(Db::scalar(QStringLiteral("select PREFIX_NUMBER from DOCUMENT where ID=?"), {before})
+                         .toString(),
+                     number);
+        }
+        QCOMPARE(counters(card, dep, format.left(Numbering::kMaxNumberLength)), countersAfter);
+        // The caller's own write stayed.
+        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from DOCUMENT where ID=?"), {before}).toInt(), 1);
+    }
+
+    // Apostrophes, percent signs, code-like text and long text in templates
+    // and abbreviations are counted and copied as they are.
+    void templatesAreVerbatim() {
+        const int dep = addDepartment(QStringLiteral("Отдел"), root, 1);
+        Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE=? where ID=?"),
+                 {QStringLiteral("O'%1$"), dep});
+        const int card = addCard(QStringLiteral("Письмо O'Brien %1"));
+        const QString t = QStringLiteral("'%1' $ПДР$ %2 \\$ $ОБЩСЧ$ '--");
+        QCOMPARE(Numbering::issueNumber(card, dep, t), QStringLiteral("'%1' O'%1$ %2 \\$ 1 '--"));
+        QCOMPARE(Numbering::issueNumber(card, dep, t), QStringLiteral("'%1' O'%1$ %2 \\$ 2 '--"));
+        QCOMPARE(counters(card, dep, t), QStringLiteral("2/-"));
     }
 
     // The number dialog stores the number and answers in the slot of its
@@ -411,8 +501,95 @@ private slots:
     }
 };
 
+// Several copies of the program issue numbers at once on the private server:
+// each copy is this executable started again in peer mode.
+class TstNumberingProcesses : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Env> env;
+
+private slots:
+    void init() {
+        env = std::make_unique<Env>(Env::Data::Empty, false);
+        if (!useServer(*env))
+            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
+    }
+    void cleanup() { env.reset(); }
+
+    // Every number of both counters is issued exactly once, none skipped.
+    void neverTwice() {
+        constexpr int kProcesses = 4;
+        constexpr int kEach = 250;
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        const int dep = addDepartment(QStringLiteral("Процессы ") + run, rootDepartment(), 1);
+        const int card = addCard(QStringLiteral("Процессы ") + run);
+
+        std::vector<std::unique_ptr<QProcess>> peers;
+        for (int i = 0; i < kProcesses; ++i) {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+            pe.insert(QStringLiteral("ORVELIN_NUMBERING_PEER"),
+                      QStringLiteral("%1/%2/%3").arg(card).arg(dep).arg(kEach));
+            p->setProcessEnvironment(pe);
+            p->start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(p->waitForStarted());
+            peers.push_back(std::move(p));
+        }
+        QList<int> cardValues, depValues;
+        for (auto &p : peers) {
+            QVERIFY(p->waitForFinished(55000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            const QStringList lines =
+                QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), kEach);
+            for (const QString &line : lines) {
+                const QStringList parts = line.trimmed().split('-');
+                QCOMPARE(parts.size(), 2);
+                cardValues << parts[0].toInt();
+                depValues << parts[1].toInt();
+            }
+        }
+        QList<int> expected;
+        for (int i = 1; i <= kProcesses * kEach; ++i)
+            expected << i;
+        std::sort(cardValues.begin(), cardValues.end());
+        std::sort(depValues.begin(), depValues.end());
+        QCOMPARE(cardValues, expected);
+        QCOMPARE(depValues, expected);
+        QCOMPARE(counters(card, dep, kPeerTemplate), QStringLiteral("%1/%1").arg(kProcesses * kEach));
+    }
+};
+
+// A peer copy: "<card>/<department>/<count>" numbers, each in its own
+// transaction as a document creation takes it, one per line on stdout.
+int runPeer(const QString &spec) {
+    const QStringList p = spec.split('/');
+    if (p.size() != 3)
+        return 2;
+    Env env(Env::Data::Empty, false);
+    if (!useServer(env))
+        return 3;
+    QTextStream out(stdout);
+    try {
+        for (int i = 0; i < p[2].toInt(); ++i) {
+            Transaction tr;
+            const QString n = Numbering::issueNumber(p[0].toInt(), p[1].toInt(), kPeerTemplate);
+            tr.commit();
+            out << n << '\n';
+        }
+    } catch (const DbError &e) {
+        out.flush();
+        fprintf(stderr, "%s\n", e.text().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("ORVELIN_NUMBERING_PEER")) {
+        TDM dm;
+        return runPeer(qEnvironmentVariable("ORVELIN_NUMBERING_PEER"));
+    }
     TDM dm;
     int status = 0;
     {
@@ -421,6 +598,10 @@ int main(int argc, char *argv[]) {
     }
     {
         TstNumberingTwoClients tc;
+        status |= QTest::qExec(&tc, argc, argv);
+    }
+    {
+        TstNumberingProcesses tc;
         status |= QTest::qExec(&tc, argc, argv);
     }
     return status;

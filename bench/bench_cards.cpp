@@ -1,0 +1,191 @@
+// Seeds reference lists and a card of 100 fields and times what reads them:
+// the card designer, a document form's read of the card, a list field filled
+// from a list of 10,000 entries, and issuing numbers. Statements issued and
+// milliseconds per step, embedded and (when a server is given) against the
+// server. Prints figures; asserts nothing.
+//   bench_cards                                   embedded only
+//   bench_cards [--server-only] HOST PORT DATABASE   also (or only) against a server
+#include "tests/support/TestSupport.h"
+
+#include "cards/CardData.h"
+#include "cards/CardsModule.h"
+#include "cards/FieldSamples.h"
+#include "cards/Numbering.h"
+#include "cards/TDocumentCardEditor.h"
+#include "core/Db.h"
+#include "core/TGenMDIForm.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <cstdlib>
+
+using namespace TestSupport;
+
+namespace {
+
+QTextStream out(stdout);
+
+constexpr int kFields = 100;
+constexpr int kLists = 20;
+constexpr int kListSize = 50;
+constexpr int kBigList = 10000;
+
+struct Seeded {
+    int card = 0;    // 100 fields, 40 of them lists
+    int bigCard = 0; // one list field on the big list
+    int bigList = 0;
+    QString cardName;
+};
+
+int addList(const QString &name, int entries) {
+    const int id = Db::insertReturningId(
+        QStringLiteral("insert into DATA_SOURCE (NAME) values (?) returning ID"), {name});
+    for (int i = 0; i < entries; ++i)
+        Db::exec(QStringLiteral("insert into DATA_STRINGS (DATA_SOURCE_ID, STRING_VALUE) values (?, ?)"),
+                 {id, QStringLiteral("%1: значение %2").arg(name).arg(i + 1)});
+    return id;
+}
+
+Seeded seed(const QString &run) {
+    Seeded s;
+    Transaction t;
+    QList<int> lists;
+    for (int i = 0; i < kLists; ++i)
+        lists << addList(QStringLiteral("Справочник %1 %2").arg(run).arg(i + 1), kListSize);
+    s.bigList = addList(QStringLiteral("Большой справочник %1").arg(run), kBigList);
+    s.cardName = QStringLiteral("Карточка на 100 полей %1").arg(run);
+    CardData::create(s.cardName, &s.card);
+    QList<CardData::CardObject> objs;
+    for (int i = 0; i < kFields; ++i) {
+        CardData::CardObject o;
+        // Every fifth field of each kind group is a list: 40 lists in all.
+        const int kinds[] = {CardData::ComboKind, CardData::EditKind, CardData::ComboKind, CardData::MemoKind,
+                             CardData::DateKind};
+        o.kind = kinds[i % 5];
+        o.caption = QStringLiteral("Поле %1").arg(i + 1);
+        o.width = 60 + i % 40;
+        if (o.kind == CardData::ComboKind) {
+            o.dataLink = lists[i % kLists];
+            o.comboDefault = 0;
+        } else if (o.kind != CardData::DateKind) {
+            o.textDefault = QStringLiteral("Значение по умолчанию %1").arg(i + 1);
+        }
+        objs << o;
+    }
+    CardData::saveCard(s.card, {}, objs, QString());
+    CardData::create(QStringLiteral("Карточка с большим списком %1").arg(run), &s.bigCard);
+    CardData::CardObject big;
+    big.kind = CardData::ComboKind;
+    big.caption = QStringLiteral("Большой список");
+    big.dataLink = s.bigList;
+    QList<CardData::CardObject> one{big};
+    CardData::saveCard(s.bigCard, {}, one, QString());
+    t.commit();
+    return s;
+}
+
+template <class F> void measure(const QString &what, F &&step) {
+    QCoreApplication::processEvents();
+    Db::resetStatementCount();
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    const qint64 ms = timer.elapsed();
+    out << QStringLiteral("  %1 %2 %3\n").arg(what.left(56), -56).arg(Db::statementCount(), 6).arg(ms, 7);
+    out.flush();
+}
+
+void closeAll(TGenMDIForm *w) {
+    for (TChildForm *c : w->childWindows())
+        c->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void run(const QString &mode) {
+    const QString runTag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    loginAs(userIdByLogin(QStringLiteral("admin")));
+    QElapsedTimer seeding;
+    seeding.start();
+    const Seeded s = seed(runTag);
+    out << mode
+        << QStringLiteral(": seeded %1 lists of %2 entries, one of %3, a card of %4 fields in %5 s\n")
+               .arg(kLists)
+               .arg(kListSize)
+               .arg(kBigList)
+               .arg(kFields)
+               .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    out << QStringLiteral("  %1 %2 %3\n")
+               .arg(QStringLiteral("step"), -56)
+               .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("ms"), 7);
+
+    auto w = mainWindow();
+    Cards::install(w.get());
+
+    TDocumentCardEditor *d = nullptr;
+    measure(QStringLiteral("designer: open the card of 100 fields (40 lists)"),
+            [&] { d = TDocumentCardEditor::open(w.get(), s.card, s.cardName); });
+    measure(QStringLiteral("designer: save the card of 100 fields"), [&] { d->OKBtnClick(); });
+    closeAll(w.get());
+
+    measure(QStringLiteral("document form: read the card of 100 fields"),
+            [&] { CardData::loadForDocument(s.card); });
+
+    const QString bigName = CardData::nameById(s.bigCard);
+    measure(QStringLiteral("designer: open a card with a 10,000-entry list"),
+            [&] { d = TDocumentCardEditor::open(w.get(), s.bigCard, bigName); });
+    d->selectObject(1);
+    const int bigPos = d->ComboDataSource->findText(CardData::visibleSourceName(s.bigList));
+    measure(QStringLiteral("designer: choose the 10,000-entry list again"),
+            [&] { d->ComboDataSourceChange(bigPos); });
+    closeAll(w.get());
+
+    TComboBoxSample sample;
+    measure(QStringLiteral("document form: fill a field from 10,000 entries"), [&] {
+        const CardData::DocumentForm f = CardData::loadForDocument(s.bigCard);
+        sample.setEntries(f.entries.value(f.objects.first().dataLink));
+    });
+    out << QStringLiteral("    entries in the field: %1\n").arg(sample.entries().size());
+
+    const int dep = rootDepartment();
+    measure(QStringLiteral("issue 100 numbers \"$ПДР$-$ПДРСЧ$/$ОБЩСЧ$\""), [&] {
+        for (int i = 0; i < 100; ++i)
+            Numbering::issueNumber(s.card, dep, QStringLiteral("$ПДР$-$ПДРСЧ$/$ОБЩСЧ$"));
+    });
+}
+
+int portNumber(const QString &text) {
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        qFatal("bad port number: %s", qPrintable(text));
+    return port;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    OrvelinApplication app(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
+    TDM dm;
+    if (!serverOnly) {
+        Env env(Env::Data::Demo);
+        run(QStringLiteral("embedded"));
+    }
+    if (args.size() >= 3) {
+        Env env(Env::Data::Demo, false);
+        env.writeConfig(args[0], args[2], portNumber(args[1]));
+        if (!env.open()) {
+            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
+            out.flush();
+            return 1;
+        }
+        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]));
+    }
+    return 0;
+}
