@@ -21,7 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -57,8 +57,7 @@ void seed(const Sizes &s) {
                             "insert into DEPARTMENT (NAME, ABBREVIATE, N_LEVEL, PARENT_ID) "
                             "values ('Отд-' || :i, 'О' || :i, 1, :root); i = i + 1; end end"),
              {root, s.departments});
-    const int firstDept = Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME='Отд-0'"))
-                              .toInt();
+    const int firstDept = Db::scalar(QStringLiteral("select ID from DEPARTMENT where NAME='Отд-0'")).toInt();
     const int everyone =
         Db::insertReturningId(QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) values "
                                              "('Специалист', ?, ?) returning ID"),
@@ -70,8 +69,7 @@ void seed(const Sizes &s) {
                  "values ('Сотрудник ' || lpad(:i, 5, '0') || ' Иван Петрович', 'rep-' || :i, '', "
                  ":d0 + mod(:i, :nd), :post, :st, 0); i = i + 1; end end"),
              {s.users, firstDept, s.departments, everyone, status});
-    const int u0 =
-        Db::scalar(QStringLiteral("select ID from USERS where LOGIN='rep-0'")).toInt();
+    const int u0 = Db::scalar(QStringLiteral("select ID from USERS where LOGIN='rep-0'")).toInt();
     Db::exec(QStringLiteral("execute block (n int = ?) as declare i int = 0; begin while (i < n) do begin "
                             "insert into DOCUMENT_CARD (NAME) values ('Карточка-' || :i); "
                             "insert into PLAN_LIST (TITLE) values ('Схема-' || :i); i = i + 1; end end"),
@@ -232,37 +230,64 @@ void run(const QString &mode) {
             }
             f->activated();
             QCoreApplication::processEvents();
-            // The bare grouped count over the same users, read and nothing else.
+            // The bare grouped count over the same users, fetched whole and
+            // nothing else.
             ReportData::Query q;
             q.family = family;
             q.scope = choice.scope;
             q.scopeId = choice.id;
             q.begin = QDate(2027, 1, 1);
             q.end = QDate(2027, 12, 31);
-            QList<ReportData::UserRow> rows;
-            if (choice.scope == Scope::Users)
-                rows = ReportData::usersByNames(choice.names);
-            else if (choice.scope == Scope::Department)
-                rows = ReportData::usersOfDepartment(choice.id);
-            else
-                rows = ReportData::usersOfPost(choice.id);
+            auto readUsers = [&] {
+                if (choice.scope == Scope::Users)
+                    return ReportData::usersByNames(choice.names);
+                if (choice.scope == Scope::Department)
+                    return ReportData::usersOfDepartment(choice.id);
+                return ReportData::usersOfPost(choice.id);
+            };
+            QList<ReportData::UserRow> rows = readUsers();
             const QList<ReportData::Statement> statements = ReportData::countStatements(q, rows);
-            // Warm once, so both sides run on a warm cache.
+            // Warm once, so every side runs on a warm cache; then the best of
+            // a few runs of each, so a stray pause on the machine does not
+            // decide a ratio.
             for (const auto &s : statements)
                 Db::select(s.sql, s.params);
-            QElapsedTimer bare;
-            bare.start();
-            for (const auto &s : statements)
-                Db::select(s.sql, s.params);
-            const qint64 bareMs = bare.elapsed();
+            constexpr int kRuns = 3;
+            qint64 bareMs = -1, usersMs = -1, countMs = -1, ms = -1, stmts = 0;
+            auto best = [](qint64 &b, qint64 v) { b = b < 0 ? v : qMin(b, v); };
+            TReportTableForm *t = nullptr;
+            for (int run = 0; run < kRuns; ++run) {
+                QElapsedTimer bare;
+                bare.start();
+                for (const auto &s : statements)
+                    Db::select(s.sql, s.params);
+                best(bareMs, bare.elapsed());
 
-            Db::resetStatementCount();
-            QElapsedTimer timer;
-            timer.start();
-            TReportTableForm *t = f->ReportBtnClick();
-            const qint64 ms = timer.elapsed();
-            const qint64 stmts = Db::statementCount();
-            out << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+                QElapsedTimer part;
+                part.start();
+                rows = readUsers();
+                best(usersMs, part.elapsed());
+                part.start();
+                ReportData::count(q, rows);
+                best(countMs, part.elapsed());
+
+                if (t) {
+                    t->closeWindow();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+                // The report as a user sees it: the table filled, shown and
+                // painted once.
+                Db::resetStatementCount();
+                QElapsedTimer timer;
+                timer.start();
+                t = f->ReportBtnClick();
+                QCoreApplication::processEvents();
+                if (t)
+                    t->repaint();
+                best(ms, timer.elapsed());
+                stmts = Db::statementCount();
+            }
+            out << QStringLiteral("  %1 %2 %3 %4 %5 %6   users %7 count %8\n")
                        .arg((ReportData::title(family) + QStringLiteral(", ") + choice.label).left(50), -50)
                        .arg(stmts, 6)
                        .arg(ms, 7)
@@ -270,7 +295,9 @@ void run(const QString &mode) {
                        .arg(bareMs > 0 ? QString::number(double(ms) / double(bareMs), 'f', 2)
                                        : QStringLiteral("-"),
                             6)
-                       .arg(t ? t->Grid->rowCount() - 2 : 0, 6);
+                       .arg(t ? t->reportRowCount() : 0, 6)
+                       .arg(usersMs)
+                       .arg(countMs);
             out.flush();
             if (family == Family::ElementTypes && choice.scope == Scope::Post)
                 large = t;

@@ -14,9 +14,11 @@ namespace {
 
 // Firebird takes at most 1500 values in an IN list.
 constexpr int kIdChunk = 1000;
-// Names bind as parameters of up to 1 KB each, and a statement's parameters
-// must stay within 64 KB.
-constexpr int kNameChunk = 40;
+// Names bind as parameters as long as their text; a statement's parameters
+// must stay well within the server's 64 KB message, and an IN list within
+// its 1500 values.
+constexpr qsizetype kNameBytes = 32 * 1024;
+constexpr int kNameCount = 1000;
 
 struct Branch {
     const char *dateColumn; // nullptr: no period
@@ -233,7 +235,10 @@ QList<UserRow> usersByNames(const QStringList &names) {
     // first ID of every name at once, so the statements stay two per report.
     QString sql = QStringLiteral("select min(ID) as ID, NAME from USERS group by NAME");
     QVariantList params;
-    if (sorted.size() <= kNameChunk) {
+    qsizetype bytes = 0;
+    for (const QString &n : sorted)
+        bytes += n.toUtf8().size() + 4; // the length word and alignment of each
+    if (sorted.size() <= kNameCount && bytes <= kNameBytes) {
         QStringList marks;
         for (const QString &n : sorted) {
             marks << QStringLiteral("?");

@@ -5,15 +5,19 @@
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QProxyStyle>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -30,7 +34,18 @@ constexpr int kProgressRows = 1000;
 // The stage images of the document and element columns, by index: 0
 // execution, 1 consideration, 2 agreement, 3 signing, 4 familiarisation,
 // 5 registration, 6 archive, 7 and 8 return, 9 project, 10 cancelled.
+QIcon drawStageImage(int index);
+
+// Drawn once each: the header asks for them on every paint.
 QIcon stageImage(int index) {
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(index);
+    if (it == cache.end())
+        it = cache.insert(index, drawStageImage(index));
+    return *it;
+}
+
+QIcon drawStageImage(int index) {
     static const struct {
         const char *colour;
         const char *letter;
@@ -56,17 +71,158 @@ QIcon stageImage(int index) {
     return QIcon(pm);
 }
 
-QTableWidgetItem *cell(const QString &text, bool centred = false) {
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setForeground(Qt::black);
-    item->setBackground(Qt::white);
-    if (centred)
-        item->setTextAlignment(Qt::AlignCenter);
-    return item;
-}
+// The report grid's line colour.
+class GridLineStyle : public QProxyStyle {
+public:
+    // One for every report grid, living as long as the application.
+    static GridLineStyle *shared() {
+        static QPointer<GridLineStyle> style;
+        if (!style) {
+            style = new GridLineStyle;
+            style->setParent(qApp);
+        }
+        return style;
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override {
+        if (hint == SH_Table_GridLineColor)
+            return int(QColor(0xd0, 0xd0, 0xd0).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
+
+// The report table over the computed rows: texts are made only for the cells
+// the view asks about, so a table of thousands of users costs no more to fill
+// than the rows themselves.
+class ReportTableModel : public QAbstractTableModel {
+public:
+    enum class Body { Blank, Rows, NoData };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void reset(const QList<ReportData::Column> &columns) {
+        beginResetModel();
+        m_columns = columns;
+        m_rows.clear();
+        m_totals.clear();
+        m_body = Body::Blank;
+        endResetModel();
+    }
+    void setRows(QList<ReportData::UserRow> rows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_totals = QList<int>(m_columns.size(), 0);
+        for (const ReportData::UserRow &r : m_rows)
+            for (int c = 0; c < r.counts.size() && c < m_totals.size(); ++c)
+                m_totals[c] += r.counts[c];
+        m_body = Body::Rows;
+        endResetModel();
+    }
+    void setNoData() {
+        beginResetModel();
+        m_rows.clear();
+        m_body = Body::NoData;
+        endResetModel();
+    }
+    void setBoldFont(const QFont &f) { m_bold = f; }
+    int users() const { return m_body == Body::Rows ? int(m_rows.size()) : 0; }
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        if (parent.isValid())
+            return 0;
+        switch (m_body) {
+        case Body::Blank:
+            return 2;
+        case Body::NoData:
+            return 3;
+        case Body::Rows:
+            // The totals row follows the users, when there are any.
+            return m_rows.isEmpty() ? 1 : 2 + int(m_rows.size());
+        }
+        return 0;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : 2 + int(m_columns.size());
+    }
+    Qt::ItemFlags flags(const QModelIndex &) const override { return Qt::ItemIsEnabled; }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        const int r = index.row();
+        const int c = index.column();
+        if (r == 0)
+            return header(c, role);
+        if (m_body == Body::NoData)
+            return r == 2 && c == 1 ? plain(QStringLiteral("Нет данных"), true, role) : QVariant();
+        if (m_body != Body::Rows)
+            return {};
+        if (r <= m_rows.size()) {
+            const ReportData::UserRow &u = m_rows[r - 1];
+            if (c == 0)
+                return plain(QString::number(u.id), false, role);
+            if (c == 1)
+                return plain(u.name, false, role);
+            const int k = c - 2;
+            if (role == Qt::DisplayRole)
+                return QString::number(k < u.counts.size() ? u.counts[k] : 0);
+            return plain(QString(), true, role);
+        }
+        // The totals row.
+        if (c == 0)
+            return plain(QString(), false, role);
+        switch (role) {
+        case Qt::DisplayRole:
+            return c == 1 ? QStringLiteral("Итого:") : QString::number(m_totals.value(c - 2));
+        case Qt::FontRole:
+            return m_bold;
+        case Qt::BackgroundRole:
+            return QBrush(QColor(0xF2, 0xF3, 0xF5));
+        default:
+            return plain(QString(), c > 1, role);
+        }
+    }
+
+private:
+    // A cell as every report cell looks: black on white, counts centred.
+    static QVariant plain(const QString &text, bool centred, int role) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return text;
+        case Qt::ForegroundRole:
+            return QBrush(Qt::black);
+        case Qt::BackgroundRole:
+            return QBrush(Qt::white);
+        case Qt::TextAlignmentRole:
+            return centred ? QVariant(int(Qt::AlignCenter)) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    QVariant header(int c, int role) const {
+        const bool icon = c >= 2 && m_columns[c - 2].icon >= 0;
+        switch (role) {
+        case Qt::DisplayRole:
+            return c == 1 ? QStringLiteral("ФИО") : c >= 2 && !icon ? m_columns[c - 2].title : QString();
+        case Qt::ForegroundRole:
+            return QBrush(QColor(0x80, 0x80, 0x80));
+        case Qt::DecorationRole:
+            return icon ? QVariant(stageImage(m_columns[c - 2].icon)) : QVariant();
+        case Qt::ToolTipRole:
+        case TReportTableForm::CommentRole:
+            return icon ? QVariant(m_columns[c - 2].title) : QVariant();
+        default:
+            return plain(QString(), true, role);
+        }
+    }
+
+    QList<ReportData::Column> m_columns;
+    QList<ReportData::UserRow> m_rows;
+    QList<int> m_totals;
+    Body m_body = Body::Blank;
+    QFont m_bold;
+};
 
 TReportTableForm::TReportTableForm(TGenMDIForm *main) : TChildForm(main) {
     setWindowTitle(QStringLiteral("Отчет"));
@@ -76,7 +232,9 @@ TReportTableForm::TReportTableForm(TGenMDIForm *main) : TChildForm(main) {
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     layout->addWidget(TitleLabel);
 
-    Grid = new QTableWidget(this);
+    Grid = new QTableView(this);
+    m_model = new ReportTableModel(Grid);
+    Grid->setModel(m_model);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->horizontalHeader()->hide();
     Grid->verticalHeader()->hide();
@@ -84,7 +242,12 @@ TReportTableForm::TReportTableForm(TGenMDIForm *main) : TChildForm(main) {
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setFocusPolicy(Qt::StrongFocus);
-    Grid->setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #d0d0d0; }"));
+    // White with light grid lines, through the palette and a style hint: a
+    // style sheet would be matched again for every cell painted.
+    QPalette palette = Grid->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    Grid->setPalette(palette);
+    Grid->setStyle(GridLineStyle::shared());
     layout->addWidget(Grid, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -113,84 +276,35 @@ void TReportTableForm::setHeading(const QString &heading) {
 }
 
 void TReportTableForm::resetGrid(ReportData::Family family) {
-    const QList<ReportData::Column> columns = ReportData::columns(family);
-    Grid->clear();
     Grid->clearSpans();
     Grid->setShowGrid(true);
-    Grid->setColumnCount(2 + int(columns.size()));
-    Grid->setRowCount(2);
-    Grid->setColumnHidden(0, true);
-    auto header = [this](int c, const QString &text) {
-        QTableWidgetItem *h = cell(text, true);
-        h->setForeground(QColor(0x80, 0x80, 0x80));
-        Grid->setItem(0, c, h);
-        return h;
-    };
-    header(0, QString());
-    header(1, QStringLiteral("ФИО"));
-    for (int i = 0; i < columns.size(); ++i) {
-        const ReportData::Column &col = columns[i];
-        if (col.icon < 0) {
-            header(2 + i, col.title);
-            continue;
-        }
-        QTableWidgetItem *h = header(2 + i, QString());
-        h->setIcon(stageImage(col.icon));
-        h->setData(CommentRole, col.title);
-        h->setToolTip(col.title);
-    }
-    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    for (int c = 2; c < Grid->columnCount(); ++c)
-        Grid->setColumnWidth(c, columns[c - 2].icon < 0 ? 120 : 60);
-}
-
-void TReportTableForm::addRows(const QList<ReportData::UserRow> &rows) {
-    // Reset leaves one empty row under the header for the first user.
-    Grid->setRowCount(1 + int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const ReportData::UserRow &u = rows[r];
-        Grid->setItem(1 + r, 0, cell(QString::number(u.id)));
-        Grid->setItem(1 + r, 1, cell(u.name));
-        for (int c = 0; c < u.counts.size(); ++c)
-            Grid->setItem(1 + r, 2 + c, cell(QString::number(u.counts[c]), true));
-    }
-}
-
-void TReportTableForm::addTotals() {
-    const int last = Grid->rowCount();
-    if (last < 2)
-        return;
-    Grid->setRowCount(last + 1);
-    const QColor shade(0xF2, 0xF3, 0xF5);
     QFont bold = Grid->font();
     bold.setBold(true);
-    QTableWidgetItem *label = cell(QStringLiteral("Итого:"));
-    label->setFont(bold);
-    label->setBackground(shade);
-    Grid->setItem(last, 0, cell(QString()));
-    Grid->setItem(last, 1, label);
-    for (int c = 2; c < Grid->columnCount(); ++c) {
-        int sum = 0;
-        for (int r = 1; r < last; ++r)
-            if (const QTableWidgetItem *i = Grid->item(r, c))
-                sum += i->text().toInt();
-        QTableWidgetItem *total = cell(QString::number(sum), true);
-        total->setFont(bold);
-        total->setBackground(shade);
-        Grid->setItem(last, c, total);
-    }
+    m_model->setBoldFont(bold);
+    m_model->reset(ReportData::columns(family));
+    layoutColumns();
+}
+
+// A model reset forgets the sections' sizes, so they are set again after each.
+void TReportTableForm::layoutColumns() {
+    const QList<ReportData::Column> columns = ReportData::columns(m_family);
+    Grid->setColumnHidden(0, true);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (int c = 2; c < m_model->columnCount(); ++c)
+        Grid->setColumnWidth(c, columns.value(c - 2).icon < 0 ? 120 : 60);
 }
 
 void TReportTableForm::showNoData() {
-    Grid->setRowCount(3);
+    m_model->setNoData();
+    layoutColumns();
     Grid->setShowGrid(false);
-    Grid->setSpan(2, 1, 1, Grid->columnCount() - 1);
-    Grid->setItem(2, 1, cell(QStringLiteral("Нет данных"), true));
+    Grid->setSpan(2, 1, 1, m_model->columnCount() - 1);
     StatusBar->setText(QStringLiteral("Нет данных"));
 }
 
 void TReportTableForm::fill(ReportData::Family family, ReportData::Scope scope) {
     using namespace ReportData;
+    m_family = family;
     resetGrid(family);
     Query q;
     q.family = family;
@@ -213,34 +327,37 @@ void TReportTableForm::fill(ReportData::Family family, ReportData::Scope scope) 
         }
     }
     count(q, rows);
-    // One repaint for the whole table, not one per cell.
-    Grid->setUpdatesEnabled(false);
-    addRows(rows);
-    addTotals();
-    Grid->setUpdatesEnabled(true);
+    m_model->setRows(std::move(rows));
+    layoutColumns();
 }
 
 QStringList TReportTableForm::headerTexts() const {
     QStringList out;
-    for (int c = 1; c < Grid->columnCount(); ++c) {
-        const QTableWidgetItem *h = Grid->item(0, c);
-        const QString comment = h ? h->data(CommentRole).toString() : QString();
-        out << (comment.isEmpty() ? (h ? h->text() : QString()) : comment);
+    for (int c = 1; c < m_model->columnCount(); ++c) {
+        const QModelIndex h = m_model->index(0, c);
+        const QString comment = h.data(CommentRole).toString();
+        out << (comment.isEmpty() ? h.data().toString() : comment);
     }
     return out;
 }
 
 QList<QStringList> TReportTableForm::rowTexts() const {
     QList<QStringList> out;
-    for (int r = 1; r < Grid->rowCount(); ++r) {
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    out.reserve(rows);
+    for (int r = 1; r < rows; ++r) {
         QStringList row;
-        for (int c = 1; c < Grid->columnCount(); ++c) {
-            const QTableWidgetItem *i = Grid->item(r, c);
-            row << (i ? i->text() : QString());
-        }
+        row.reserve(columns - 1);
+        for (int c = 1; c < columns; ++c)
+            row << m_model->index(r, c).data().toString();
         out << row;
     }
     return out;
+}
+
+int TReportTableForm::reportRowCount() const {
+    return m_model->users();
 }
 
 QString TReportTableForm::ExportBtnClick() {

@@ -7,7 +7,8 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class ReportTableModel;
 
 // One summary table: a row per user with the counts of a report family, a
 // totals row, and the export to a workbook. The parameter window sets the
@@ -62,17 +63,22 @@ public:
     // before text) and every row below it, column 1 onwards.
     QStringList headerTexts() const;
     QList<QStringList> rowTexts() const;
+    // Rows under the header, the totals row not counted.
+    int reportRowCount() const;
 
     QLabel *CaptionBar;
     QLabel *TitleLabel;
-    QTableWidget *Grid;
+    // Row 0 is the header row; the model answers the display, alignment,
+    // colour, font, icon and comment roles of every cell.
+    QTableView *Grid;
     QPushButton *ExportBtn;
     QPushButton *CancelBtn;
     QLabel *StatusBar;
 
 private:
     void resetGrid(ReportData::Family family);
-    void addRows(const QList<ReportData::UserRow> &rows);
-    void addTotals();
+    void layoutColumns();
     void showNoData();
+    ReportTableModel *m_model;
+    ReportData::Family m_family = ReportData::Family::Missions;
 };

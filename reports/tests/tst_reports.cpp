@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace TestSupport;
 using namespace ReportFixture;
@@ -99,14 +99,23 @@ class TstReports : public QObject {
         list->setCurrentIndex(i);
     }
 
+    // What the grid shows in a cell, as its view asks for it.
+    static QVariant cell(const TReportTableForm *t, int r, int c, int role = Qt::DisplayRole) {
+        return t->Grid->model()->index(r, c).data(role);
+    }
+    static int gridRowCount(const TReportTableForm *t) { return t->Grid->model()->rowCount(); }
+    static int gridColumnCount(const TReportTableForm *t) { return t->Grid->model()->columnCount(); }
+
     // The grid below the header: the name and the counts of each row.
     static Table gridRows(const TReportTableForm *t) {
         Table out;
-        for (int r = 1; r < t->Grid->rowCount(); ++r) {
+        for (int r = 1; r < gridRowCount(t); ++r) {
             Counts counts;
-            for (int col = 2; col < t->Grid->columnCount(); ++col)
-                counts << (t->Grid->item(r, col) ? t->Grid->item(r, col)->text().toInt() : -1);
-            out << qMakePair(t->Grid->item(r, 1) ? t->Grid->item(r, 1)->text() : QString(), counts);
+            for (int col = 2; col < gridColumnCount(t); ++col) {
+                const QVariant v = cell(t, r, col);
+                counts << (v.isValid() ? v.toString().toInt() : -1);
+            }
+            out << qMakePair(cell(t, r, 1).toString(), counts);
         }
         return out;
     }
@@ -266,14 +275,14 @@ private slots:
         TReportTableForm *t = f->ReportBtnClick();
         QVERIFY(t);
         QCOMPARE(gridRows(t), withTotals(expected));
-        QCOMPARE(t->Grid->columnCount(), int(2 + ReportData::columns(family).size()));
+        QCOMPARE(gridColumnCount(t), int(2 + ReportData::columns(family).size()));
         QVERIFY(t->Grid->isColumnHidden(0));
-        QCOMPARE(t->Grid->item(1, 0)->text(), QString::number(a));
+        QCOMPARE(cell(t, 1, 0).toString(), QString::number(a));
         // The totals row is bold on its own colour.
-        const int last = t->Grid->rowCount() - 1;
-        QVERIFY(t->Grid->item(last, 1)->font().bold());
-        QVERIFY(t->Grid->item(last, 2)->font().bold());
-        QCOMPARE(t->Grid->item(last, 2)->background().color(), QColor(0xF2, 0xF3, 0xF5));
+        const int last = gridRowCount(t) - 1;
+        QVERIFY(cell(t, last, 1, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(cell(t, last, 2, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(cell(t, last, 2, Qt::BackgroundRole).value<QBrush>().color(), QColor(0xF2, 0xF3, 0xF5));
     }
 
     // A cancelled document carries an archive moment too; it is counted as
@@ -356,9 +365,8 @@ private slots:
         QCOMPARE(t->windowTitle(), QStringLiteral("Отчет по типам элементов: По пользователям"));
         QCOMPARE(t->StatusBar->text(), QStringLiteral("<b>По пользователям</b> (3)"));
         // Header icons carry the column's name as their comment.
-        QVERIFY(!t->Grid->item(0, 2)->icon().isNull());
-        QCOMPARE(t->Grid->item(0, 2)->data(TReportTableForm::CommentRole).toString(),
-                 QStringLiteral("Поручение"));
+        QVERIFY(!cell(t, 0, 2, Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(cell(t, 0, 2, TReportTableForm::CommentRole).toString(), QStringLiteral("Поручение"));
         QCOMPARE(t->headerTexts().first(), QStringLiteral("ФИО"));
         QCOMPARE(t->headerTexts().last(), QStringLiteral("Исполнение"));
     }
@@ -452,12 +460,12 @@ private slots:
                 f->ReportType->setCurrentIndex(2);
             }
             TReportTableForm *t = f->ReportBtnClick();
-            QCOMPARE(t->Grid->rowCount(), 3);
-            QCOMPARE(t->Grid->item(2, 1)->text(), QStringLiteral("Нет данных"));
+            QCOMPARE(gridRowCount(t), 3);
+            QCOMPARE(cell(t, 2, 1).toString(), QStringLiteral("Нет данных"));
             QVERIFY(!t->Grid->showGrid());
             QCOMPARE(t->StatusBar->text(), QStringLiteral("Нет данных"));
-            for (int r = 0; r < t->Grid->rowCount(); ++r)
-                QVERIFY(!t->Grid->item(r, 1) || t->Grid->item(r, 1)->text() != QStringLiteral("Итого:"));
+            for (int r = 0; r < gridRowCount(t); ++r)
+                QVERIFY(cell(t, r, 1).toString() != QStringLiteral("Итого:"));
         }
     }
 
@@ -527,7 +535,7 @@ private slots:
             Db::resetStatementCount();
             TReportTableForm *t = f->ReportBtnClick();
             const qint64 n = Db::statementCount();
-            [&] { QCOMPARE(t->Grid->rowCount(), users + 2); }();
+            [&] { QCOMPARE(gridRowCount(t), users + 2); }();
             return n;
         };
         for (Scope scope : {Scope::Users, Scope::Department}) {
@@ -558,6 +566,33 @@ private slots:
         QCOMPARE(rows[1].counts, (Counts{1, 1, 0, 1, 0}));
         QCOMPARE(rows[2].counts, (Counts{1, 0, 1, 0, 0}));
         QCOMPARE(rows[3].counts, (Counts{0, 0, 0, 0, 0}));
+    }
+
+    // A short choice is looked up by its names, a long one by reading every
+    // name at once: either way one statement, the chosen names in order, and
+    // 0 for a name nobody bears.
+    void usersByNamesShortAndLong_data() {
+        QTest::addColumn<int>("unknown");
+        QTest::newRow("bound names") << 200;
+        QTest::newRow("past what a statement binds") << 1500;
+    }
+    void usersByNamesShortAndLong() {
+        QFETCH(int, unknown);
+        QStringList names{C, A, B};
+        for (int i = 0; i < unknown; ++i)
+            names << QStringLiteral("Никто %1 с довольно длинным именем, отчеством и фамилией").arg(i, 5);
+        Db::resetStatementCount();
+        const QList<ReportData::UserRow> rows = ReportData::usersByNames(names);
+        QCOMPARE(Db::statementCount(), 1);
+        QCOMPARE(rows.size(), names.size());
+        QHash<QString, int> ids;
+        for (const ReportData::UserRow &r : rows)
+            ids.insert(r.name, r.id);
+        QCOMPARE(ids.value(A), a);
+        QCOMPARE(ids.value(B), b);
+        QCOMPARE(ids.value(C), c);
+        QCOMPARE(ids.value(names.last(), -1), 0);
+        QCOMPARE(rows.first().name, A);
     }
 
     void sideMenuButtonsOpenTheWindows() {
