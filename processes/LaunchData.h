@@ -32,7 +32,8 @@ struct Element {
     int place = 0;
     int type = 0;
     QString title;
-    int liveId = 0; // its row in the table of its type; 0 = none (yet)
+    int planElementId = 0; // its scheme element, whose template (a mission blank) it was made from
+    int liveId = 0;        // its row in the table of its type; 0 = none (yet)
     bool ready = false;
 };
 
