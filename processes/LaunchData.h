@@ -32,9 +32,10 @@ struct Element {
     int place = 0;
     int type = 0;
     QString title;
-    int planElementId = 0; // its scheme element, whose template (a mission blank) it was made from
-    int liveId = 0;        // its row in the table of its type; 0 = none (yet)
+    int liveId = 0; // its row in the table of its type; 0 = none (yet)
     bool ready = false;
+    // Last, so lists written out in fields' order stay valid.
+    int planElementId = 0; // its scheme element, whose template (a mission blank) it was made from
 };
 
 struct Launch {
