@@ -9,6 +9,8 @@
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
 #include "org/Pickers.h"
+#include "org/TSelectPostForm.h"
+#include "org/TSelectPostWorkGroupForm.h"
 #include "org/TSelectWorkGroupForm.h"
 #include "org/TSelectWorkerForm.h"
 
@@ -349,6 +351,10 @@ void TMissionEditForm::CountdownTimerTick() {
 // --- replies
 
 void TMissionEditForm::ReadReplies() {
+    if (isBlankMode()) {
+        readPostReplies();
+        return;
+    }
     const QString name = takeReply(6);
     const QString id = takeReply(7);
     if (!name.isEmpty() && !id.isEmpty()) {
@@ -374,12 +380,26 @@ void TMissionEditForm::ReadReplies() {
 void TMissionEditForm::SelectWorkerBtnClick() {
     if (m_workerPicker)
         m_workerPicker->closeWindow();
+    if (isBlankMode()) {
+        m_workerPicker = TSelectPostForm::open(mainForm(), windowNumber(), 18, QString(),
+                                               QStringLiteral("Бланк поручения: Выбор должности"),
+                                               QStringLiteral("MissionSelectPostForm"));
+        return;
+    }
     m_workerPicker = Pickers::missionWorker(mainForm(), windowNumber());
 }
 
 void TMissionEditForm::WorkGroupManagerBtnClick() {
     if (m_groupPicker)
         m_groupPicker->closeWindow();
+    if (isBlankMode()) {
+        m_groupPicker = TSelectPostWorkGroupForm::open(
+            mainForm(), QStringLiteral("MissionSelectPostWorkGroupForm"), windowNumber(), 20,
+            workGroupNames(), m_workGroupIds,
+            QStringLiteral("Бланк поручения: Редактирование должностей рабочей группы"),
+            QStringLiteral("Должности рабочей группы"));
+        return;
+    }
     m_groupPicker = Pickers::missionWorkGroup(mainForm(), windowNumber(), workGroupNames());
 }
 
@@ -387,6 +407,17 @@ void TMissionEditForm::DelUserBtnClick() {
     QListWidgetItem *item = WorkGroup->currentItem();
     if (!item || !item->isSelected())
         return;
+    if (isBlankMode()) {
+        if (!Msg::confirmDelete(
+                QStringLiteral("Вы действительно хотите удалить должность из рабочей группы?")))
+            return;
+        const int row = WorkGroup->row(item);
+        if (row >= 0 && row < m_workGroupIds.size())
+            m_workGroupIds.removeAt(row);
+        delete WorkGroup->takeItem(row);
+        markChanged();
+        return;
+    }
     if (!Msg::confirmDelete(QStringLiteral("Вы действительно хотите удалить сотрудника из рабочей группы?")))
         return;
     delete WorkGroup->takeItem(WorkGroup->row(item));
@@ -475,6 +506,13 @@ void TMissionEditForm::OKBtnClick() {
 }
 
 bool TMissionEditForm::save(bool fromClose) {
+    if (isBlankMode() || isProcessMode()) {
+        // These modes close after every save.
+        const bool saved = isBlankMode() ? saveBlank() : saveProcess();
+        if (saved && !fromClose)
+            closeWindow();
+        return saved;
+    }
     const QString title = MissionTitle->text();
     if (title.trimmed().isEmpty()) {
         Msg::warning(QStringLiteral("Не определен заголовок поручения."));
@@ -679,8 +717,9 @@ bool TMissionEditForm::canClose() {
     if (MissionTitle->text().isEmpty() && MissionDescription->toPlainText().isEmpty() &&
         WorkGroup->count() == 0)
         return true;
-    return askSaveOnClose(QStringLiteral("Сохранить изменения в поручении «") + MissionTitle->text() +
-                              QStringLiteral("»?"),
+    const QString question = isBlankMode() ? QStringLiteral("Сохранить изменения в бланке поручения «")
+                                           : QStringLiteral("Сохранить изменения в поручении «");
+    return askSaveOnClose(question + MissionTitle->text() + QStringLiteral("»?"),
                           [this] { return save(true); });
 }
 

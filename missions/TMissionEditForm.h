@@ -42,6 +42,39 @@ public:
     // nullptr (after telling the user) when the mission no longer exists.
     static TMissionEditForm *openExisting(TGenMDIForm *main, int missionId, int documentId);
 
+    // The reply codes of the callers of the blank and process modes.
+    static constexpr int kPlanReply = 17;           // scheme editor: "ToPlanRefresh"
+    static constexpr int kWizardNewReply = 47;      // wizard: new mission in 47, row in 48
+    static constexpr int kWizardExistingReply = 37; // wizard: row in 37
+    static constexpr int kDocumentReply = 46;       // document editor: "NeedRefresh"
+
+    // The blank of a process element of type 1 or 7 (mode 10 or 11 by
+    // whether it has one), for the scheme editor whose window number is caller.
+    static TMissionEditForm *openBlank(TGenMDIForm *main, int elementId, int elementType,
+                                       const QString &elementTitle, int caller);
+    // A mission of a process: missionId 0 makes a new one from the element's
+    // blank (mode 20), otherwise the stored one (mode 21). replyKind says
+    // who asks: the wizard (47 or 37, with its row) or the document editor (46).
+    struct ProcessCall {
+        int elementId = 0; // PLAN_ELEMENT.ID whose blank rules the editing; 0: none
+        int elementType = 1;
+        QString elementTitle;
+        int processId = 0;
+        int documentId = -1; // -1: no document
+        int missionId = 0;
+        int wizardRow = 0;
+        int caller = 0;
+        int replyKind = kWizardNewReply;
+    };
+    // nullptr (after telling the user) when the stored mission is gone.
+    static TMissionEditForm *openProcessMission(TGenMDIForm *main, const ProcessCall &call);
+
+    bool isBlankMode() const { return m_mode == NewBlank || m_mode == ExistingBlank; }
+    bool isProcessMode() const { return m_mode == NewProcessMission || m_mode == ExistingProcessMission; }
+    int elementId() const { return m_elementId; }
+    // The blank modes' worker post and work-group posts.
+    QList<int> workGroupIds() const { return m_workGroupIds; }
+
     int mode() const { return m_mode; }
     int missionId() const { return m_missionId; }
     int status() const { return m_status; }
@@ -70,6 +103,7 @@ public:
     void FinishNeedTime_mExit();
     void CountdownTimerTick();
     void OpenDocumentLinkClick();
+    void BlankBoxClick(QCheckBox *box);
 
     QLabel *CaptionBar;
     QTabWidget *PageControl;
@@ -107,6 +141,20 @@ public:
     QLabel *StatusPanel1;
     QLabel *StatusPanel2;
     QTimer *CountdownTimer;
+    // Blank options: per item a mandatory ("*") and an editable box.
+    QWidget *BlankOptions;
+    QCheckBox *TitleStar;
+    QCheckBox *TitleEdit;
+    QCheckBox *PostStar;
+    QCheckBox *PostEdit;
+    QCheckBox *FinishStar;
+    QCheckBox *FinishEdit;
+    QCheckBox *DescriptionStar;
+    QCheckBox *DescriptionEdit;
+    QCheckBox *AttachmentStar;
+    QCheckBox *AttachmentEdit;
+    QCheckBox *WorkgroupStar;
+    QCheckBox *WorkgroupEdit;
 
     // The empty date of the date box.
     static QDate noDate();
@@ -121,6 +169,15 @@ protected:
 
 private:
     void buildLayout();
+    void buildBlankOptions(QWidget *owner);
+    // Blank and process modes.
+    void loadBlank(const QString &elementTitle, int elementType);
+    void loadProcess(const ProcessCall &call, const MissionData::Mission *stored);
+    void applyBlankFlags(bool fromDocument);
+    bool saveBlank();
+    bool saveProcess();
+    void readPostReplies();
+    void setPostWorkGroup(const QStringList &names, const QList<int> &ids);
     void connectHandlers();
     void prepareNew();
     void loadExisting(const MissionData::Mission &m);
@@ -159,4 +216,9 @@ private:
     QDateTime m_countdownTarget;
     QPointer<TChildForm> m_workerPicker;
     QPointer<TChildForm> m_groupPicker;
+    int m_elementId = 0;
+    int m_elementType = 1;
+    int m_wizardRow = 0;
+    int m_replyKind = 0;
+    QList<int> m_workGroupIds; // blank modes: the posts beside the names
 };

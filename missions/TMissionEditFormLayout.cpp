@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,47 @@ QPushButton *button(QWidget *owner, const char *name, const QString &text, const
 }
 
 } // namespace
+
+void TMissionEditForm::buildBlankOptions(QWidget *owner) {
+    auto *box = new QGroupBox(QStringLiteral("Параметры бланка"), owner);
+    BlankOptions = box;
+    BlankOptions->setObjectName(QStringLiteral("BlankOptions"));
+    auto *grid = new QGridLayout(box);
+    auto *starHead = new QLabel(QStringLiteral("*"), box);
+    starHead->setToolTip(QStringLiteral("Обязательное поле"));
+    auto *editHead = new QLabel(QStringLiteral("Ред."), box);
+    editHead->setToolTip(QStringLiteral("Редактируемое поле"));
+    grid->addWidget(starHead, 0, 1, Qt::AlignHCenter);
+    grid->addWidget(editHead, 0, 2, Qt::AlignHCenter);
+    int row = 1;
+    auto pair = [&](const QString &item, QCheckBox *&star, const char *starName, QCheckBox *&edit,
+                    const char *editName) {
+        auto *label = new QLabel(item, box);
+        star = new QCheckBox(box);
+        star->setObjectName(QString::fromLatin1(starName));
+        star->setToolTip(QStringLiteral("Обязательное поле"));
+        star->setAccessibleName(item + QStringLiteral(": обязательное поле"));
+        edit = new QCheckBox(box);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setToolTip(QStringLiteral("Редактируемое поле"));
+        edit->setAccessibleName(item + QStringLiteral(": редактируемое поле"));
+        label->setBuddy(star);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(star, row, 1, Qt::AlignHCenter);
+        grid->addWidget(edit, row, 2, Qt::AlignHCenter);
+        ++row;
+    };
+    pair(QStringLiteral("Заголовок"), TitleStar, "TitleStar", TitleEdit, "TitleEdit");
+    pair(QStringLiteral("Описание"), DescriptionStar, "DescriptionStar", DescriptionEdit, "DescriptionEdit");
+    pair(QStringLiteral("Файлы"), AttachmentStar, "AttachmentStar", AttachmentEdit, "AttachmentEdit");
+    pair(QStringLiteral("Кому"), PostStar, "PostStar", PostEdit, "PostEdit");
+    pair(QStringLiteral("Рабочая группа"), WorkgroupStar, "WorkgroupStar", WorkgroupEdit, "WorkgroupEdit");
+    pair(QStringLiteral("Окончание"), FinishStar, "FinishStar", FinishEdit, "FinishEdit");
+    // Title and worker are always mandatory.
+    TitleStar->setChecked(true);
+    PostStar->setChecked(true);
+    BlankOptions->hide();
+}
 
 void TMissionEditForm::buildLayout() {
     auto *layout = new QVBoxLayout(this);
@@ -89,7 +131,9 @@ void TMissionEditForm::buildLayout() {
 
     MissionAttachment = new FileList(TabSheet1);
     MissionAttachment->setObjectName(QStringLiteral("MissionAttachment"));
-    MissionFiles::wireFileList(MissionAttachment, [] { return MissionFiles::Source::Mission; });
+    MissionFiles::wireFileList(MissionAttachment, [this] {
+        return isBlankMode() ? MissionFiles::Source::Blank : MissionFiles::Source::Mission;
+    });
     MissionAttachment->setMaximumHeight(90);
     label(QStringLiteral("Прикрепленные файлы:"), MissionAttachment);
     RedAttachment = redStar(TabSheet1, "RedAttachment");
@@ -187,6 +231,8 @@ void TMissionEditForm::buildLayout() {
     deadline->addWidget(minuteLabel);
     deadline->addStretch();
     grid->addLayout(deadline, row, 0, 1, 4);
+    buildBlankOptions(TabSheet1);
+    grid->addWidget(BlankOptions, 0, 4, row + 1, 1, Qt::AlignTop);
     ++row;
 
     auto *processRow = new QHBoxLayout;
@@ -255,6 +301,10 @@ void TMissionEditForm::buildLayout() {
     panel(StatusPanel2, "StatusPanel2", 0);
     status->setSpacing(2);
     layout->addLayout(status);
+
+    for (QCheckBox *box : {TitleStar, TitleEdit, PostStar, PostEdit, FinishStar, FinishEdit, DescriptionStar,
+                           DescriptionEdit, AttachmentStar, AttachmentEdit, WorkgroupStar, WorkgroupEdit})
+        connect(box, &QCheckBox::clicked, this, [this, box] { BlankBoxClick(box); });
 
     CountdownTimer = new QTimer(this);
     CountdownTimer->setObjectName(QStringLiteral("CountdownTimer"));

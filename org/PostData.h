@@ -51,4 +51,11 @@ Step hideIfFree(int departmentId, const QString &post);
 QStringList pickerPosts(const QString &department);
 int pickerPostId(const QString &department, const QString &post); // 0 when there is none
 
+// The visible posts of a visible department with their IDs, in the order they were made.
+struct Post {
+    int id = 0;
+    QString name;
+};
+QList<Post> departmentPosts(const QString &department);
+
 } // namespace PostData

@@ -198,6 +198,7 @@ Launch prepare(int planId, const QString &title, int documentId, int creatorId) 
         e.place = ++place;
         e.type = s.type;
         e.title = s.title;
+        e.planElementId = s.id;
         createLiveRow(e, s.id, launch.processId, launch.documentId, creatorId);
         launch.elements.append(e);
     }

@@ -34,6 +34,8 @@ struct Element {
     QString title;
     int liveId = 0; // its row in the table of its type; 0 = none (yet)
     bool ready = false;
+    // Last, so lists written out in fields' order stay valid.
+    int planElementId = 0; // its scheme element, whose template (a mission blank) it was made from
 };
 
 struct Launch {

@@ -2,7 +2,7 @@
 
 #include "HtmlCellDelegate.h"
 #include "PlanData.h"
-#include "TSelectPostWorkGroupForm.h"
+#include "org/TSelectPostWorkGroupForm.h"
 
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"

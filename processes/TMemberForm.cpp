@@ -1,7 +1,7 @@
 #include "TMemberForm.h"
 
 #include "PlanData.h"
-#include "TSelectPostWorkGroupForm.h"
+#include "org/TSelectPostWorkGroupForm.h"
 
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"

@@ -1,5 +1,7 @@
 #include "TPlanEditForm.h"
 
+#include "missions/TMissionEditForm.h"
+
 #include "TDocumentWayEditorForm.h"
 #include "TElementNameForm.h"
 #include "TMemberForm.h"
@@ -287,9 +289,11 @@ void TPlanEditForm::openTemplateEditor(const PlanData::Element &e) {
     case PlanData::Archive:
         Msg::info(QStringLiteral("Отправка документа в архив не предусматривает специальные настройки."));
         break;
+    case PlanData::Mission:
+    case PlanData::Execution:
+        TMissionEditForm::openBlank(mainForm(), e.id, e.type, e.title, windowNumber());
+        break;
     default:
-        // Mission blanks (types 1 and 7) are edited by the mission editor in
-        // its blank mode, under the family "PlanMissionEditForm".
         break;
     }
 }

@@ -1,5 +1,7 @@
 #include "TProcessMaster.h"
 
+#include "missions/TMissionEditForm.h"
+
 #include "PlanData.h"
 
 #include "TProcessNameForm.h"
@@ -25,6 +27,8 @@ namespace {
 
 const QString kFamily = QStringLiteral("ProcessMaster");
 constexpr int kArchiveType = PlanData::Archive;
+constexpr int kMissionType = PlanData::Mission;
+constexpr int kExecutionType = PlanData::Execution;
 const QColor kNotReadyColor(232, 0, 0); // colour value 232: red
 
 QTableWidget *makeGrid(QWidget *owner, const char *name, const QStringList &headers) {
@@ -357,6 +361,20 @@ void TProcessMaster::SeeBtnClick() {
     }
     // The live editors answer with this row in slot 37, a new mission with
     // its ID in slot 47 and the row in slot 48; ReadReplies takes them.
+    if (e.type == kMissionType || e.type == kExecutionType) {
+        TMissionEditForm::ProcessCall call;
+        call.elementId = e.planElementId;
+        call.elementType = e.type;
+        call.elementTitle = e.title;
+        call.processId = m_launch.processId;
+        call.documentId = m_launch.documentId;
+        call.missionId = e.liveId;
+        call.wizardRow = row;
+        call.caller = windowNumber();
+        call.replyKind =
+            e.liveId ? TMissionEditForm::kWizardExistingReply : TMissionEditForm::kWizardNewReply;
+        TMissionEditForm::openProcessMission(mainForm(), call);
+    }
 }
 
 void TProcessMaster::RenameBtnClick() {

@@ -207,15 +207,4 @@ void saveRegistrar(Mode mode, int id, int registrarId) {
     t.commit();
 }
 
-QList<Post> departmentPosts(const QString &department) {
-    QList<Post> posts;
-    const Rows rows = Db::select(QStringLiteral("select p.ID, p.NAME from POST p join DEPARTMENT d "
-                                                "on d.ID=p.DEPARTMENT_ID where d.NAME=? and d.VISIBLE=1 "
-                                                "and p.VISIBLE=1 order by p.ID"),
-                                 {department});
-    for (const Row r : rows)
-        posts << Post{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
-    return posts;
-}
-
 } // namespace TemplateData

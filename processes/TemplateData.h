@@ -63,11 +63,4 @@ QList<int> usersByNames(const QStringList &names);
 Person loadRegistrar(Mode mode, int id);
 void saveRegistrar(Mode mode, int id, int registrarId);
 
-// --- post picker
-struct Post {
-    int id = 0;
-    QString name;
-};
-QList<Post> departmentPosts(const QString &department);
-
 } // namespace TemplateData

@@ -5,6 +5,7 @@
 #include "core/TGenMDIForm.h"
 #include "org/DepartmentTree.h"
 #include "org/TSelectPostForm.h"
+#include "org/TSelectPostWorkGroupForm.h"
 #include "org/TSelectWorkGroupForm.h"
 #include "org/TSelectWorkerForm.h"
 #include "processes/PlanData.h"
@@ -12,7 +13,6 @@
 #include "processes/TDocumentWayEditorForm.h"
 #include "processes/TMemberForm.h"
 #include "processes/TRegistratorNameForm.h"
-#include "processes/TSelectPostWorkGroupForm.h"
 #include "processes/TemplateData.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "TSelectPostWorkGroupForm.h"
 
-#include "TemplateData.h"
+#include "PostData.h"
 
 #include "core/TGenMDIForm.h"
 #include "org/DepartmentTree.h"
@@ -80,7 +80,7 @@ void TSelectPostWorkGroupForm::listPosts(const QString &department) {
     const QSignalBlocker block(PostListBox);
     PostListBox->clear();
     Posts_ID.clear();
-    for (const TemplateData::Post &p : TemplateData::departmentPosts(department)) {
+    for (const PostData::Post &p : PostData::departmentPosts(department)) {
         auto *item = new QListWidgetItem(p.name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(WorkGroup_ID.contains(p.id) ? Qt::Checked : Qt::Unchecked);
