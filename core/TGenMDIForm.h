@@ -97,6 +97,8 @@ public:
     std::function<void(int processId, int finishedElementId, int documentId)> onAdvanceProcess;
     std::function<void(int userId)> onShowUserInfo;
     std::function<void()> onRefreshSummaries;
+    // A stage button of the document editor, by the button's object name.
+    std::function<void(QWidget *editor, const QString &button)> onStageButton;
     void NewMission();
     void OpenMission(int missionId, int documentId = 0);
     void OpenNewDocument(int cardId, bool fromProjectList = false);

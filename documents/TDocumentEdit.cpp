@@ -230,6 +230,13 @@ void TDocumentEdit::buildButtons() {
                            SignatureBtn, NoSignatureBtn, RemarkSignatureBtn, RegisterBtn, EditPrefixNumberBtn,
                            ExaminationBtn, ShelveBtn, ReturnToWorkBtn, NewVersionBtn, RunNewVersionBtn})
         place(b);
+    // What a stage button does belongs to the processes; the editor only passes the click on.
+    for (QPushButton *b : {ConsiderToWorkBtn, ConsiderToArchiveBtn, AgreeBtn, NoAgreeBtn, RemarkAgreeBtn,
+                           SignatureBtn, NoSignatureBtn, RemarkSignatureBtn, ExaminationBtn, ShelveBtn})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            if (mainForm() && mainForm()->onStageButton)
+                mainForm()->onStageButton(this, b->objectName());
+        });
     const QString remark =
         QStringLiteral("Добавить замечания по проекту документа, которые будут отображаться в "
                        "закладке замечаний. При этом процесс документа не прерывается.");

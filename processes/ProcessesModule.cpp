@@ -1,9 +1,11 @@
 #include "ProcessesModule.h"
 
-#include "TPlanManager.h"
 #include "Advance.h"
+#include "StageHandlers.h"
+#include "TPlanManager.h"
 #include "TProcessMaster.h"
 #include "core/TGenMDIForm.h"
+#include "documents/TDocumentEdit.h"
 
 namespace Processes {
 void install(TGenMDIForm *main) {
@@ -11,6 +13,10 @@ void install(TGenMDIForm *main) {
     main->setButtonAction(QStringLiteral("ProcessMasterBtn"), [main] { TProcessMaster::open(main); });
     main->onAdvanceProcess = [](int processId, int finishedElementId, int documentId) {
         advanceProcess(processId, finishedElementId, documentId);
+    };
+    main->onStageButton = [main](QWidget *editor, const QString &button) {
+        if (auto *e = qobject_cast<TDocumentEdit *>(editor))
+            stageButtonClick(main, e, button);
     };
 }
 } // namespace Processes
