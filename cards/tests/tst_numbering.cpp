@@ -561,8 +561,8 @@ private slots:
 
 // A peer copy: "<card>/<department>/<count>" numbers, each in its own
 // transaction as a document creation takes it, one per line on stdout.
-int runPeer(const QString &spec) {
-    const QStringList p = spec.split('/');
+int runPeer(const QString &job) {
+    const QStringList p = job.split('/');
     if (p.size() != 3)
         return 2;
     Env env(Env::Data::Empty, false);
