@@ -9,8 +9,8 @@
 #include "core/TLoginForm.h"
 #include "core/TUserSettingsForm.h"
 #include "missions/MissionsModule.h"
-#include "missions/TMissionEditForm.h"
 #include "missions/TMissionDetailsForm.h"
+#include "missions/TMissionEditForm.h"
 #include "missions/TMissionForm.h"
 #include "missions/TMissionSearchForm.h"
 #include "org/DepartmentTree.h"
@@ -82,13 +82,18 @@ void save(QWidget *w, const QString &name) {
         qInfo("%s", qPrintable(path));
 }
 
-void mainWindowShots(const QString &login, const QString &who) {
-    loginAs(userIdByLogin(login));
-    TGenMDIForm w;
+// The main window as every picture shows it: a fixed size, after the login.
+void showMainWindow(TGenMDIForm &w) {
     w.setWindowState(Qt::WindowNoState);
     w.resize(1366, 768);
     w.show();
     w.afterLogin();
+}
+
+void mainWindowShots(const QString &login, const QString &who) {
+    loginAs(userIdByLogin(login));
+    TGenMDIForm w;
+    showMainWindow(w);
     for (int s = 1; s <= 6; ++s) {
         w.SelectSection(s);
         save(&w, QStringLiteral("main-%1-section%2").arg(who).arg(s));
@@ -99,10 +104,7 @@ void organisationShots() {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Org::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     w.SelectSection(5);
     auto shot = [&](TChildForm *f, const QString &name) {
         if (!f)
@@ -144,10 +146,7 @@ void cardShots() {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Cards::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     w.SelectSection(2);
     int card = 0;
     CardData::create(QStringLiteral("Служебная записка"), &card);
@@ -188,10 +187,7 @@ void processShots() {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Processes::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     w.SelectSection(3);
     const QString title = QStringLiteral("Входящий договор");
     PlanData::create(title);
@@ -238,10 +234,7 @@ void referenceListShots() {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Cards::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     w.SelectSection(5);
     TDataSourceManager *lists = TDataSourceManager::open(&w);
     if (!lists)
@@ -263,10 +256,7 @@ void reportShots() {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Reports::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     w.SelectSection(4);
     TMissionReportForm *missions = TMissionReportForm::open(&w);
     if (QMdiSubWindow *sub = missions->subWindow())
@@ -298,10 +288,7 @@ void missionShots() {
     loginAs(admin);
     TGenMDIForm w;
     Missions::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     Msg::Recorder quiet;
     auto shot = [&](TChildForm *f, const QString &name) {
         if (!f)
@@ -345,10 +332,7 @@ void missionListShots() {
     loginAs(me);
     TGenMDIForm w;
     Missions::install(&w);
-    w.setWindowState(Qt::WindowNoState);
-    w.resize(1366, 768);
-    w.show();
-    w.afterLogin();
+    showMainWindow(w);
     TMissionForm *list = TMissionForm::OpenMissionList(&w);
     if (!list)
         return;
