@@ -1,6 +1,7 @@
 #include "DocumentLog.h"
 
 #include "core/Db.h"
+#include "missions/MissionLogPage.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -82,12 +83,7 @@ QList<Entry> page(Table table, int documentId, int page, int pageSize) {
 QString dateText(const QDateTime &when, const QDate &today) {
     if (!when.isValid())
         return QStringLiteral("—");
-    const QString time = when.time().toString(QStringLiteral("hh:mm"));
-    if (when.date() == today)
-        return QStringLiteral("Сегодня  ") + time;
-    if (when.date() == today.addDays(-1))
-        return QStringLiteral("В ч е р а  ") + time;
-    return when.date().toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("  ") + time;
+    return MissionLog::dateText(when, today); // both logs write their times alike
 }
 
 int stageImage(int stateStep) {
