@@ -207,6 +207,24 @@ void run(const QString &mode) {
                .arg(QStringLiteral("bare ms"), 8)
                .arg(QStringLiteral("ratio"), 6)
                .arg(QStringLiteral("rows"), 6);
+    {
+        // What any report pays beside its data: an empty table window
+        // created, shown, painted once and closed.
+        qint64 bestMs = -1;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            TReportTableForm *t = TReportTableForm::create(w.get(), QStringLiteral("EmptyTableForm"));
+            w->showChild(t);
+            QCoreApplication::processEvents();
+            t->repaint();
+            const qint64 ms = timer.elapsed();
+            bestMs = bestMs < 0 ? ms : qMin(bestMs, ms);
+            t->closeWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        out << QStringLiteral("  an empty table window, opened and painted: %1 ms\n").arg(bestMs);
+    }
     TReportTableForm *large = nullptr;
     for (Family family : {Family::Missions, Family::Documents, Family::DocumentStatuses, Family::Processes,
                           Family::ElementTypes}) {
@@ -287,7 +305,9 @@ void run(const QString &mode) {
                 best(ms, timer.elapsed());
                 stmts = Db::statementCount();
             }
-            out << QStringLiteral("  %1 %2 %3 %4 %5 %6   users %7 count %8\n")
+            // The report's own computation: its users and its grouped count.
+            const qint64 calcMs = usersMs + countMs;
+            out << QStringLiteral("  %1 %2 %3 %4 %5 %6   users %7 count %8 computed %9\n")
                        .arg((ReportData::title(family) + QStringLiteral(", ") + choice.label).left(50), -50)
                        .arg(stmts, 6)
                        .arg(ms, 7)
@@ -297,7 +317,9 @@ void run(const QString &mode) {
                             6)
                        .arg(t ? t->reportRowCount() : 0, 6)
                        .arg(usersMs)
-                       .arg(countMs);
+                       .arg(countMs)
+                       .arg(bareMs > 0 ? QString::number(double(calcMs) / double(bareMs), 'f', 2)
+                                       : QStringLiteral("-"));
             out.flush();
             if (family == Family::ElementTypes && choice.scope == Scope::Post)
                 large = t;
