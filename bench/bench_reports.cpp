@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
+#include "core/Ini.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "reports/ReportData.h"
@@ -356,14 +357,26 @@ int main(int argc, char *argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
+    // Seeding runs statements over hundreds of thousands of rows; on a busy
+    // machine one may take longer than a user's call limit.
+    auto patientCalls = [] {
+        IniFile(QStringLiteral("config.ini"))
+            .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 900);
+    };
     if (!serverOnly) {
-        Env env(Env::Data::Demo);
+        Env env(Env::Data::Demo, false);
+        patientCalls();
+        if (!env.open()) {
+            out << "embedded: cannot open " << env.dbPath() << "\n";
+            return 1;
+        }
         seedAndReport(QStringLiteral("embedded"));
         run(QStringLiteral("embedded"));
     }
     if (args.size() >= 3) {
         Env env(Env::Data::Demo, false);
         env.writeConfig(args[0], args[2], portNumber(qPrintable(args[1])));
+        patientCalls();
         if (!env.open()) {
             out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
             out.flush();
