@@ -113,8 +113,11 @@ TDocumentProjectManagerForm::TDocumentProjectManagerForm(TGenMDIForm *main) : TC
 }
 
 TDocumentProjectManagerForm *TDocumentProjectManagerForm::open(TGenMDIForm *main) {
-    if (auto *w = Org::existing<TDocumentProjectManagerForm>(main, kName))
+    // A second press shows the list as it is now.
+    if (auto *w = Org::existing<TDocumentProjectManagerForm>(main, kName)) {
+        w->reloadList();
         return w;
+    }
     return main->openChild<TDocumentProjectManagerForm>(
         kName, kIcon, [](TDocumentProjectManagerForm *f) { f->reloadList(); });
 }

@@ -337,10 +337,18 @@ private slots:
         QCOMPARE(list->StatusBar->text(), QStringLiteral("Всего доступных проектов документов:  <b>2</b>"));
         QVERIFY(list->Grid->isColumnHidden(C::IdColumn));
 
-        // A second press brings the one list to the front.
+        // The launch times come with the rows, not one statement per row
+        // (the rest is the rights check).
+        Db::resetStatementCount();
+        list->reloadList();
+        QVERIFY(Db::statementCount() <= 2);
+
+        // A second press brings the one list to the front, as it is now.
+        addDocument(card, me, QStringLiteral("Ещё один"), 0, day.addDays(2));
         w->sideButton(QStringLiteral("DocumentProjectManagerBtn"))->click();
         QVERIFY(!w->findChildWindow(QStringLiteral("DocumentProjectManagerForm1")));
         QCOMPARE(w->activeChild(), list);
+        QCOMPARE(column(list->Grid, C::NameColumn), QStringList({"Ещё один", "Проект", "Запущенный"}));
     }
 
     // Renaming writes the text as typed, apostrophe included, even unchanged;
