@@ -409,6 +409,32 @@ private slots:
         QCOMPARE(Db::scalar(QStringLiteral("select NAME from DOCUMENT where ID=?"), {doc}).toString(), name);
     }
 
+    // "Редактировать" and a double-click open the document itself, also one
+    // in execution (whose mission the lists would open instead).
+    void editOpensTheDocument() {
+        const int card = usableCard(QStringLiteral("Письмо"));
+        const int doc = addDocument(card, me, QStringLiteral("Исполняется"), 6);
+        TDocumentProjectManagerForm *list = openProjects();
+        QVERIFY(list);
+        list->EditBtn->click(); // no row
+        QVERIFY(!editor());
+        list->Grid->selectRow(0);
+        list->EditBtn->click();
+        TDocumentEdit *e = editor();
+        QVERIFY(e);
+        QCOMPARE(e->documentId(), doc);
+        e->closeWindow();
+        settle();
+        QVERIFY(!editor());
+        QCoreApplication::processEvents();
+        const QRect cellRect =
+            list->Grid->visualItemRect(list->Grid->item(0, TDocumentProjectManagerForm::NameColumn));
+        QTest::mouseClick(list->Grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        QTest::mouseDClick(list->Grid->viewport(), Qt::LeftButton, {}, cellRect.center());
+        QVERIFY(editor());
+        QCOMPARE(editor()->documentId(), doc);
+    }
+
     // Deletion asks first; Yes cancels the document (the row stays), No keeps it.
     void deleteProject_data() {
         QTest::addColumn<bool>("yes");
