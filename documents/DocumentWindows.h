@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 class TGenMDIForm;
 
@@ -10,4 +11,7 @@ namespace DocumentWindows {
 void chooseCardForNewDocument(TGenMDIForm *main, bool fromProjectList);
 // The properties of one document.
 void showProperties(TGenMDIForm *main, int documentId);
+// Calls reloadList() of the open window with this fixed name, if there is one
+// and it has that operation; its failure is the other window's own.
+void reloadList(TGenMDIForm *main, const QString &windowName);
 } // namespace DocumentWindows

@@ -1,6 +1,8 @@
 #include "DocumentsModule.h"
 
+#include "DocumentWindows.h"
 #include "TDocumentEdit.h"
+#include "TDocumentProjectManagerForm.h"
 #include "core/TGenMDIForm.h"
 
 namespace Documents {
@@ -11,5 +13,9 @@ void install(TGenMDIForm *main) {
     main->onOpenDocument = [main](int documentId, bool openMission) {
         TDocumentEdit::open(main, documentId, openMission);
     };
+    main->setButtonAction(QStringLiteral("NewDocumentBtn"),
+                          [main] { DocumentWindows::chooseCardForNewDocument(main, false); });
+    main->setButtonAction(QStringLiteral("DocumentProjectManagerBtn"),
+                          [main] { TDocumentProjectManagerForm::open(main); });
 }
 } // namespace Documents

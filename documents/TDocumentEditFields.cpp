@@ -3,6 +3,7 @@
 #include "TDocumentEdit.h"
 
 #include "DocumentData.h"
+#include "DocumentWindows.h"
 #include "cards/FieldSamples.h"
 #include "cards/TAttachmentSample.h"
 #include "cards/TDocNumberForm.h"
@@ -202,6 +203,8 @@ void TDocumentEdit::createDocument(QList<Field> values) {
     const DocumentData::Created c =
         DocumentData::create(m_cardId, m_card, values, s.UserId, s.DepartmentId.toInt());
     m_documentId = c.id;
+    if (m_fromProjectList)
+        DocumentWindows::reloadList(mainForm(), QStringLiteral("DocumentProjectManagerForm"));
     if (!c.prefixIssued) {
         closeWindow();
         return;

@@ -8,6 +8,7 @@
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "documents/TSelectDocumentForm.h"
 #include "org/OrgCommon.h"
 
 #include <QAction>
@@ -305,6 +306,8 @@ void TProcessMaster::DownToStep2BtnClick() {
 void TProcessMaster::SelectDocumentBtnClick() {
     // The document picker of the user's projects answers in slots 28 (ID),
     // 29 (status) and 30 (name); ReadReplies takes the answer.
+    TSelectDocumentForm::open(mainForm(), windowNumber(), TSelectDocumentForm::kLaunchReply,
+                              QStringLiteral("Запуск процесса: Выбор документа"));
 }
 
 void TProcessMaster::ToStep4BtnClick() {

@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "documents/TSelectDocumentForm.h"
 #include "processes/LaunchData.h"
 #include "processes/ProcessesModule.h"
 #include "processes/TProcessMaster.h"
@@ -524,6 +525,43 @@ private slots:
         QCOMPARE(Db::scalar("select DOCUMENT_ID from PROCESS_LIST").toInt(), -1);
         QCOMPARE(Db::scalar("select STATUS from MISSION").toInt(), 2);
         QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {doc}).toInt(), 0);
+        mw.reset();
+    }
+
+    // The wizard's document comes from the project chooser: a launch without
+    // one opens it, and the project chosen there is the one launched on.
+    void wizardPicksDocument() {
+        plan = addPlan("Согласование");
+        const int a = addPlanElement(plan, 1, 3, "Согласование документа 1");
+        addRouteCell(a, 1, 1, director);
+        grant(status, QStringLiteral("Plan%1").arg(plan));
+        const int card =
+            Db::insertReturningId("insert into DOCUMENT_CARD (NAME) values ('Письма') returning ID");
+        Db::exec("update DOCUMENT set DOCUMENT_CARD_ID=? where ID=?", {card, doc});
+        grant(status, QStringLiteral("DocCard%1").arg(card));
+        auto mw = mainWindow();
+        Msg::Recorder rec;
+        TProcessMaster *w = openWizard(mw.get());
+        QVERIFY(w);
+        w->ToStep2Btn->click();
+        w->ToStep3Btn->click();
+        w->ToStep4Btn->click();
+        QCOMPARE(w->step(), 3);
+        auto *picker = qobject_cast<TSelectDocumentForm *>(mw->findChildWindow("SelectDocumentForm1"));
+        QVERIFY(picker);
+        QCOMPARE(picker->windowTitle(), QStringLiteral("Запуск процесса: Выбор документа"));
+        QCOMPARE(picker->Grid->rowCount(), 1);
+        QCOMPARE(picker->Grid->item(0, TSelectDocumentForm::NameColumn)->text(), QStringLiteral("Письмо"));
+        picker->Grid->selectRow(0);
+        picker->OkBtn->click();
+        flush();
+        QVERIFY(!mw->findChildWindow("SelectDocumentForm1"));
+        w->activated();
+        QCOMPARE(w->ProcessDocument->text(), QStringLiteral("Письмо"));
+        QCOMPARE(w->documentId(), doc);
+        w->ToStep4Btn->click();
+        QCOMPARE(w->step(), 4);
+        QCOMPARE(Db::scalar("select DOCUMENT_ID from PROCESS_LIST").toInt(), doc);
         mw.reset();
     }
 

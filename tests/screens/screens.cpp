@@ -36,6 +36,10 @@
 #include "reports/TReportTableForm.h"
 #include "tests/support/ProbeForm.h"
 
+#include "documents/DocumentWindows.h"
+#include "documents/DocumentsModule.h"
+#include "documents/TDocumentProjectManagerForm.h"
+
 #include "cards/CardData.h"
 #include "cards/CardsModule.h"
 #include "cards/FieldSamples.h"
@@ -48,6 +52,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <QComboBox>
@@ -345,6 +350,38 @@ void missionListShots() {
     list->SidePanelLinkClick(QStringLiteral("FindMission"));
     save(&w, QStringLiteral("missions-search"));
 }
+
+// The administrator's document projects, the card choice for a new one and
+// the properties of a project.
+void documentProjectShots() {
+    const int me = userIdByLogin(QStringLiteral("admin"));
+    loginAs(me);
+    const int card =
+        Db::scalar(QStringLiteral("select first 1 ID from DOCUMENT_CARD where VISIBLE=1")).toInt();
+    if (!card)
+        return;
+    const QString insert = QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, "
+                                          "USECARD_NUMBER) values (?, ?, ?, ?, ?) "
+                                          "returning ID");
+    const int launched =
+        Db::insertReturningId(insert, {card, QStringLiteral("О закупке оборудования"), me, 2, 1});
+    Db::exec(QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID) values (?, ?, ?)"),
+             {QStringLiteral("Согласование закупки"), launched, me});
+    const int project = Db::insertReturningId(insert, {card, QStringLiteral("О графике отпусков"), me, 0, 2});
+    TGenMDIForm w;
+    Documents::install(&w);
+    showMainWindow(w);
+    w.SelectSection(2);
+    TDocumentProjectManagerForm *list = TDocumentProjectManagerForm::open(&w);
+    if (!list)
+        return;
+    list->subWindow()->move(10, 10);
+    save(&w, QStringLiteral("documents-projects"));
+    list->NewBtn->click();
+    save(&w, QStringLiteral("documents-card-choice"));
+    DocumentWindows::showProperties(&w, project);
+    save(&w, QStringLiteral("documents-properties"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -372,6 +409,7 @@ int main(int argc, char *argv[]) {
     reportShots();
     missionShots();
     missionListShots();
+    documentProjectShots();
     {
         TUserSettingsForm settings;
         settings.show();
