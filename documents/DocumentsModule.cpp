@@ -1,6 +1,7 @@
 #include "DocumentsModule.h"
 
 #include "TDocumentEdit.h"
+#include "TTotalTableForm.h"
 #include "core/TGenMDIForm.h"
 
 namespace Documents {
@@ -11,5 +12,8 @@ void install(TGenMDIForm *main) {
     main->onOpenDocument = [main](int documentId, bool openMission) {
         TDocumentEdit::open(main, documentId, openMission);
     };
+    main->onRefreshSummaries = [main] { TTotalTableForm::refreshSummaries(main); };
+    main->setButtonAction(QStringLiteral("AllNewElementsBtn"), [main] { TTotalTableForm::open(main, true); });
+    main->setButtonAction(QStringLiteral("AllMyElementsBtn"), [main] { TTotalTableForm::open(main, false); });
 }
 } // namespace Documents
