@@ -206,15 +206,36 @@ void TTotalTableForm::fillGrid(const QList<Item> &items) {
         if (items.at(r).id == keepId && items.at(r).kind == keepKind)
             select = r;
     }
-    QHeaderView *header = Grid->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    Grid->resizeColumnsToContents();
-    Grid->setColumnWidth(TypeColumn, qMax(kTypeWidth, Grid->columnWidth(TypeColumn)));
-    header->setSectionResizeMode(ElementColumn, QHeaderView::Stretch);
+    fitColumns();
     Grid->setUpdatesEnabled(true);
     Grid->setCurrentCell(select, ElementColumn);
     StatusPanel0->setText(QStringLiteral("Всего элементов в списке:  <b>") + QString::number(items.size()) +
                           QStringLiteral("</b>"));
+}
+
+void TTotalTableForm::fitColumns() {
+    // Measured here rather than by the view, which would measure bold rows
+    // in the plain font and wrap them.
+    QFont font = Grid->font();
+    font.setBold(m_newElements);
+    const QFontMetrics cells(font);
+    const QFontMetrics headings(Grid->horizontalHeader()->font());
+    constexpr int kPadding = 14;
+    QHeaderView *header = Grid->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = DocumentColumn; c <= EndColumn; ++c) {
+        const QTableWidgetItem *h = Grid->horizontalHeaderItem(c);
+        int width = headings.horizontalAdvance(h ? h->text() : QString()) + kPadding;
+        for (int r = 0; r < Grid->rowCount(); ++r)
+            if (const QTableWidgetItem *it = Grid->item(r, c))
+                width = qMax(width, cells.horizontalAdvance(it->text()) + kPadding);
+        Grid->setColumnWidth(c, width);
+    }
+    int icons = 1;
+    for (const Item &it : std::as_const(m_items))
+        icons = qMax(icons, int(typeIcons(it).size()));
+    Grid->setColumnWidth(TypeColumn, qMax(kTypeWidth, icons * 18 + kPadding));
+    header->setSectionResizeMode(ElementColumn, QHeaderView::Stretch);
 }
 
 void TTotalTableForm::fillRow(int row, const Item &item) {

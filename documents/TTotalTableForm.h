@@ -54,6 +54,7 @@ public:
 private:
     void fillGrid(const QList<TotalTable::Item> &items);
     void fillRow(int row, const TotalTable::Item &item);
+    void fitColumns();
     void showPlaceholder();
     void setRowBold(int row, bool bold);
     QString emptyText() const;

@@ -494,6 +494,18 @@ private slots:
         w->RefreshSummaries();
     }
 
+    // A reload that fails leaves the rows as they were and never reaches the
+    // action that asked for it.
+    void failingRefreshIsQuiet() {
+        TTotalTableForm *f = openTable(false);
+        const QStringList before = keys(f);
+        const QString status = f->StatusPanel0->text();
+        TDM::instance()->close();
+        w->RefreshSummaries();
+        QCOMPARE(keys(f), before);
+        QCOMPARE(f->StatusPanel0->text(), status);
+    }
+
     // A reload keeps the chosen element chosen.
     void reloadKeepsSelection() {
         TTotalTableForm *f = openTable(false);
