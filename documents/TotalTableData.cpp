@@ -13,15 +13,17 @@ QVariantList repeated(int me, const QString &sql) {
 }
 
 // The sources are joined without repeats before the mission rows are read,
-// so each of them runs on its own index (worker, work-group member, creator).
+// so each of them runs on its own index (worker, work-group member, creator);
+// a work-group source starts from the user's own rows, whatever the
+// optimiser makes of the status index.
 const QString kMissions = QStringLiteral(
     "select M.ID, M.TITLE, C.NAME as CREATOR_NAME, W.NAME as WORKER_NAME, M.CREATOR_ID, "
     "M.FINISH_NEED_DATETIME, M.CREATE_DATETIME, "
     "iif((M.CREATOR_ID=? and M.UNREAD_C=1) or (M.WORKER_ID=? and M.UNREAD_W=1) or exists(select 1 "
     "from MISSION_WORKGROUP G where G.MISSION_ID=M.ID and G.USER_ID=? and G.UNREAD=1), 1, 0) as UNREAD "
     "from (select ID from MISSION where WORKER_ID=? and STATUS<3 "
-    "union select G.MISSION_ID from MISSION_WORKGROUP G join MISSION X on X.ID=G.MISSION_ID "
-    "where G.USER_ID=? and G.ACTUAL=1 and X.STATUS=2 "
+    "union select G.MISSION_ID from MISSION_WORKGROUP G where G.USER_ID=? and G.ACTUAL=1 "
+    "and exists(select 1 from MISSION X where X.ID=G.MISSION_ID and X.STATUS=2) "
     "union select ID from MISSION where CREATOR_ID=? and STATUS<7) S "
     "join MISSION M on M.ID=S.ID join USERS C on C.ID=M.CREATOR_ID left join USERS W on W.ID=M.WORKER_ID "
     "where M.DOCUMENT_ID is null order by M.ID desc");
@@ -29,13 +31,16 @@ const QString kMissions = QStringLiteral(
 // Each source names the stage at which its rows wait for the user (0: the
 // user's own documents, at any stage); a document counts where that stage is
 // its current one, and agreement and signing not while it is returned for
-// improvement. The latest process of a document is the one with the highest
-// ID: a restarted process is always inserted after the one it replaces.
+// improvement (a work-group row whose mission is over gives a null ID, which
+// matches no document). The latest process of a document is the one with the
+// highest ID: a restarted process is always inserted after the one it
+// replaces. "UNREAD+0" keeps the read-mark test on the document's index
+// rather than on the user's marks.
 const QString kDocuments = QStringLiteral(
     "select D.ID, D.NAME, U.NAME as CREATOR_NAME, D.CREATOR_ID, D.CREATE_DATETIME, D.STATUS, "
     "D.RETURN_TO_IMPROVE, "
     "iif(exists(select 1 from DOCUMENT_UNREAD R where R.DOCUMENT_ID=D.ID and R.USER_ID=? "
-    "and R.STATE=D.STATUS and R.UNREAD=0), 0, 1) as UNREAD, "
+    "and R.STATE=D.STATUS and R.UNREAD+0=0), 0, 1) as UNREAD, "
     "P.TITLE as PROCESS_TITLE, "
     "(select first 1 E.TITLE from PROCESS_ELEMENT E where E.PROCESS_ID=P.ID "
     "and E.START_DATETIME is not null and E.FINISH_DATETIME is null order by E.PLACE_ITEM) as ELEMENT_TITLE "
@@ -53,8 +58,8 @@ const QString kDocuments = QStringLiteral(
     "and X.STATUS=1 "
     "union all select DOCUMENT_ID, 6 from MISSION where WORKER_ID=? and STATUS<7 "
     "and DOCUMENT_ID is not null "
-    "union all select M.DOCUMENT_ID, 6 from MISSION_WORKGROUP W join MISSION M on M.ID=W.MISSION_ID "
-    "where W.USER_ID=? and W.ACTUAL=1 and M.STATUS<7 and M.DOCUMENT_ID is not null "
+    "union all select (select M.DOCUMENT_ID from MISSION M where M.ID=W.MISSION_ID and M.STATUS<7), 6 "
+    "from MISSION_WORKGROUP W where W.USER_ID=? and W.ACTUAL=1 "
     "union all select ID, 0 from DOCUMENT where CREATOR_ID=?) S "
     "join DOCUMENT Q on Q.ID=S.ID where S.STAGE=0 or (S.STAGE=Q.STATUS "
     "and (Q.STATUS not in (2, 3) or Q.RETURN_TO_IMPROVE is null))) L "

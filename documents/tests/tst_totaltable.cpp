@@ -167,6 +167,8 @@ private slots:
         readMark(examination, me, 3, 0); // read at an earlier stage only
         const int execution = document(QStringLiteral("Исполняю в группе"), other, 6);
         member(mission(QStringLiteral("Поручение исполнения"), other, third, 1, 0, 0, execution), me, 1);
+        const int executed = document(QStringLiteral("Поручение по нему в архиве"), other, 6);
+        member(mission(QStringLiteral("Архивное исполнения"), other, third, 7, 0, 0, executed), me, 1);
         document(QStringLiteral("Мой проект"), me, 0);
         document(QStringLiteral("Мой в архиве"), me, 7);
         document(QStringLiteral("Мой просроченный"), me, 1, Db::nullInt(),
