@@ -105,6 +105,7 @@ TTotalTableForm::TTotalTableForm(TGenMDIForm *main, bool newElements)
     Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     Grid->setColumnHidden(IdColumn, true);
     Grid->setColumnHidden(KindColumn, true);
+    TitleLabel->setBuddy(Grid);
     layout->addWidget(Grid, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -358,7 +358,9 @@ private slots:
 
         // A document gets its mark at its current stage, in a row of its own.
         const int doc = ids[QStringLiteral("Ознакомляюсь")];
+        Db::resetStatementCount();
         openRow(f, QStringLiteral("Ознакомляюсь"));
+        QCOMPARE(Db::statementCount(), 1); // stage and mark found and written at once
         QCOMPARE(openedDocuments, (QList<QPair<int, bool>>{{doc, true}}));
         QCOMPARE(
             scalar(QStringLiteral("select count(*) from DOCUMENT_UNREAD where DOCUMENT_ID=? and USER_ID=? "
