@@ -3,6 +3,7 @@
 #include "DocumentWindows.h"
 #include "TDocumentEdit.h"
 #include "TDocumentProjectManagerForm.h"
+#include "TTotalTableForm.h"
 #include "core/TGenMDIForm.h"
 
 namespace Documents {
@@ -17,5 +18,8 @@ void install(TGenMDIForm *main) {
                           [main] { DocumentWindows::chooseCardForNewDocument(main, false); });
     main->setButtonAction(QStringLiteral("DocumentProjectManagerBtn"),
                           [main] { TDocumentProjectManagerForm::open(main); });
+    main->onRefreshSummaries = [main] { TTotalTableForm::refreshSummaries(main); };
+    main->setButtonAction(QStringLiteral("AllNewElementsBtn"), [main] { TTotalTableForm::open(main, true); });
+    main->setButtonAction(QStringLiteral("AllMyElementsBtn"), [main] { TTotalTableForm::open(main, false); });
 }
 } // namespace Documents

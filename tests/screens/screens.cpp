@@ -8,6 +8,10 @@
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
 #include "core/TUserSettingsForm.h"
+#include "documents/DocumentWindows.h"
+#include "documents/DocumentsModule.h"
+#include "documents/TDocumentProjectManagerForm.h"
+#include "documents/TTotalTableForm.h"
 #include "missions/MissionsModule.h"
 #include "missions/TMissionDetailsForm.h"
 #include "missions/TMissionEditForm.h"
@@ -382,6 +386,36 @@ void documentProjectShots() {
     DocumentWindows::showProperties(&w, project);
     save(&w, QStringLiteral("documents-properties"));
 }
+
+// The demo employee's new elements: the missions above and a document waiting
+// for her agreement.
+void summaryShots() {
+    const int me = userIdByLogin(QStringLiteral("demo"));
+    const int boss = userIdByLogin(QStringLiteral("admin"));
+    const int doc = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT (NAME, CREATOR_ID, STATUS) values (?, ?, 2) returning ID"),
+        {QStringLiteral("Договор поставки № 14"), boss});
+    const int agree = Db::insertReturningId(
+        QStringLiteral("insert into AGREE (DOCUMENT_ID, STATUS) values (?, 1) returning ID"), {doc});
+    Db::exec(QStringLiteral(
+                 "insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, USER_ID, VOTE, ACTUAL) values (?, ?, 0, 1)"),
+             {agree, me});
+    const int process = Db::insertReturningId(
+        QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID) values (?, ?) returning ID"),
+        {QStringLiteral("Согласование договора"), doc});
+    Db::exec(QStringLiteral("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, TITLE, START_DATETIME) "
+                            "values (?, 1, ?, current_timestamp)"),
+             {process, QStringLiteral("Согласование с юристом")});
+    loginAs(me);
+    TGenMDIForm w;
+    Documents::install(&w);
+    showMainWindow(w);
+    if (TTotalTableForm *f = TTotalTableForm::open(&w, true)) {
+        f->subWindow()->move(10, 10);
+        f->subWindow()->resize(1100, 360);
+        save(&w, QStringLiteral("summary-new"));
+    }
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -410,6 +444,7 @@ int main(int argc, char *argv[]) {
     missionShots();
     missionListShots();
     documentProjectShots();
+    summaryShots();
     {
         TUserSettingsForm settings;
         settings.show();
