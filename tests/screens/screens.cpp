@@ -40,10 +40,6 @@
 #include "reports/TReportTableForm.h"
 #include "tests/support/ProbeForm.h"
 
-#include "documents/DocumentWindows.h"
-#include "documents/DocumentsModule.h"
-#include "documents/TDocumentProjectManagerForm.h"
-
 #include "cards/CardData.h"
 #include "cards/CardsModule.h"
 #include "cards/FieldSamples.h"
