@@ -49,7 +49,7 @@ done
 
 if command -v lintian >/dev/null; then
   # Errors fail the step; warnings are printed for whoever reads the log.
-  lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >&2 || fail=1
+  lintian --fail-on error "$deb" >&2 || fail=1
 else
   echo "package.sh: lintian is not installed; its check was skipped" >&2
 fi
