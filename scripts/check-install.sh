@@ -35,7 +35,10 @@ cleanup() {
 trap cleanup EXIT
 
 start=$SECONDS
-"${apt[@]}" install --no-install-recommends "$deb" >/dev/null
+if ! log=$("${apt[@]}" install --no-install-recommends "$deb" 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
 [ -x /usr/bin/orvelin ] || { echo "check-install: /usr/bin/orvelin is missing" >&2; exit 1; }
 
 printf '[Common]\nHostName=%s\nPort=%s\nDatabase=%s\n' "$host" "$port" "$database" |

@@ -9,7 +9,10 @@ build="$root/build"
 
 cmake --build "$build" >/dev/null
 rm -f "$build"/orvelin_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+if ! log=$(cd "$build" && cpack -G DEB 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
 version=$(sed -n 's/^project(ORVELIN VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 deb="$build/orvelin_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "package.sh: $deb was not built" >&2; exit 1; }
@@ -49,7 +52,11 @@ done
 
 if command -v lintian >/dev/null; then
   # Errors fail the step; warnings are printed for whoever reads the log.
-  lintian --fail-on error "$deb" >&2 || fail=1
+  status=0
+  out=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+  # (its remark about running as root is left out)
+  grep -v 'root privileges' <<<"$out" >&2 || true
+  [ $status -eq 0 ] || fail=1
 else
   echo "package.sh: lintian is not installed; its check was skipped" >&2
 fi

@@ -13,7 +13,13 @@ test_packages=(libreoffice-calc-nogui)
 # The package step: dpkg-shlibdeps, lintian, and what the package depends on
 # beyond the build.
 package_check=${ORVELIN_PACKAGE_CHECK:-$([ $# -eq 0 ] && echo 1 || echo 0)}
-[ "$package_check" = 1 ] && test_packages+=(dpkg-dev lintian xdg-utils)
+if [ "$package_check" = 1 ] && [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+  echo "Сборка и проверка установки пакета пропущены: нужны права root или sudo."
+  package_check=0
+fi
+if [ "$package_check" = 1 ]; then
+  test_packages+=(dpkg-dev lintian xdg-utils)
+fi
 "$root/scripts/setup.sh" "${test_packages[@]}"
 
 server="$root/build/fbserver"
