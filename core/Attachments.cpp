@@ -1,8 +1,8 @@
 #include "Attachments.h"
 
 #include "Db.h"
-#include "Ini.h"
 #include "Msg.h"
+#include "Paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,8 +33,9 @@ void clearTarget(const QString &path) {
 } // namespace
 
 QString Attachments::folder() {
-    const QString dir = AppFiles::path(QStringLiteral("Attachments"));
-    QDir().mkpath(dir);
+    const QString dir = Paths::current().attachments;
+    if (!dir.isEmpty())
+        QDir().mkpath(dir);
     return dir;
 }
 
@@ -58,7 +59,14 @@ QString Attachments::targetPath(const QString &storedName) {
         Msg::warning(refusedName(storedName));
         return {};
     }
-    return QDir(folder()).filePath(name);
+    const QString dir = folder();
+    if (dir.isEmpty()) {
+        // Without a home folder there is no place of the user's own to write to.
+        Msg::warning(
+            QStringLiteral("Не найдена домашняя папка пользователя: файл «%1» некуда записать.").arg(name));
+        return {};
+    }
+    return QDir(dir).filePath(name);
 }
 
 QString Attachments::writeAttachment(const QByteArray &data, const QString &storedName) {

@@ -8,14 +8,13 @@
 class QWidget;
 
 // Files taken out of the database: written into the folder "Attachments"
-// beside the program under their bare stored name (never anywhere else), or
-// to a place the user chose, and handed to the desktop to open. Large files
-// stream between the database and the disk segment by segment; while one
-// travels a modal progress window stays painted (the window is not frozen
-// and no other command can start meanwhile).
+// (beside the program, or the user's cache when installed: Paths.h) under their bare stored name (never
+// anywhere else), or to a place the user chose, and handed to the desktop to open. Large files stream between
+// the database and the disk segment by segment; while one travels a modal progress window stays painted (the
+// window is not frozen and no other command can start meanwhile).
 namespace Attachments {
 
-// The folder beside the program; created when missing.
+// The folder; created when missing.
 QString folder();
 
 // The name a stored file may be written under: the part after the last "/"

@@ -1,14 +1,14 @@
 #include "Help.h"
 
-#include "Ini.h"
 #include "Msg.h"
+#include "Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 QString Help::folder() {
-    return AppFiles::path(QStringLiteral("Help-html"));
+    return Paths::current().help;
 }
 
 QString Help::pageFor(const QString &className) {

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// The user guide: Help-html beside the program, one page per window class.
+// The user guide: the folder Help-html (where it lives: Paths.h), one page
+// per window class.
 namespace Help {
 QString folder();
 // The page for a window class if it exists, else the start page.

@@ -1,14 +1,16 @@
 #include "Ini.h"
 
-#include <QCoreApplication>
+#include "Msg.h"
+#include "Paths.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
 
 namespace {
-QString g_appDir;
-
 QStringList readLines(const QString &path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -62,34 +64,44 @@ bool findValue(const QStringList &lines, const QString &section, const QString &
 } // namespace
 
 QString AppFiles::appDir() {
-    if (!g_appDir.isEmpty())
-        return g_appDir;
-    return QCoreApplication::applicationDirPath();
+    return Paths::programDir();
 }
 
 void AppFiles::setAppDir(const QString &dir) {
-    g_appDir = dir;
+    Paths::setProgramDir(dir);
 }
 
 QString AppFiles::path(const QString &fileName) {
-    return QDir(appDir()).filePath(fileName);
+    return Paths::file(fileName);
 }
 
-IniFile::IniFile(const QString &fileName) : m_path(AppFiles::path(fileName)) {}
+IniFile::IniFile(const QString &fileName) {
+    const Paths::Places places = Paths::current();
+    m_path = Paths::file(places, fileName);
+    if (fileName == QLatin1String("config.ini"))
+        m_fallback = places.systemConfigIni;
+    m_reportFailure = places.layout == Paths::Layout::Installed;
+}
+
+bool IniFile::lookup(const QString &section, const QString &key, QString *value) const {
+    if (!m_path.isEmpty() && findValue(readLines(m_path), section, key, value))
+        return true;
+    return !m_fallback.isEmpty() && findValue(readLines(m_fallback), section, key, value);
+}
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const {
     QString v;
-    return findValue(readLines(m_path), section, key, &v) ? v : def;
+    return lookup(section, key, &v) ? v : def;
 }
 
 bool IniFile::hasKey(const QString &section, const QString &key) const {
     QString v;
-    return findValue(readLines(m_path), section, key, &v);
+    return lookup(section, key, &v);
 }
 
 int IniFile::readInt(const QString &section, const QString &key, int def) const {
     QString v;
-    if (!findValue(readLines(m_path), section, key, &v))
+    if (!lookup(section, key, &v))
         return def;
     bool ok = false;
     const int n = v.toInt(&ok);
@@ -100,7 +112,17 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return readInt(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value) {
+    // No folder of the user's own is known: nothing is written anywhere else.
+    if (m_path.isEmpty()) {
+        static bool reported = false;
+        if (m_reportFailure && !reported) {
+            reported = true;
+            Msg::warning(QStringLiteral("Не найдена домашняя папка пользователя: настройки не сохраняются."),
+                         QStringLiteral("Настройки"));
+        }
+        return false;
+    }
     QStringList lines = readLines(m_path);
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
@@ -132,12 +154,26 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     } else if (sectionEnd >= 0) {
         lines.insert(sectionEnd, key + QLatin1Char('=') + value);
     }
-    // A failed write is not reported; the next read simply gives the old value.
+    // The user's own folder appears with the first setting written to it.
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    f.commit();
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        if (f.commit())
+            return true;
+    }
+    // Beside the program a failed write goes unreported (the next read gives
+    // the old value); an installed program tells the user once per file why
+    // the settings do not stick.
+    static QSet<QString> reported;
+    if (m_reportFailure && !reported.contains(m_path)) {
+        reported.insert(m_path);
+        Msg::warning(QStringLiteral("Не удалось сохранить настройки в файл «%1»: %2.\n"
+                                    "Проверьте, что папка доступна для записи.")
+                         .arg(m_path, f.errorString()),
+                     QStringLiteral("Настройки"));
+    }
+    return false;
 }
 
 void IniFile::writeInt(const QString &section, const QString &key, int value) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QInputDialog>
 
 namespace {
 Msg::Recorder *g_recorder = nullptr;
@@ -58,6 +59,22 @@ void Msg::plain(const QString &text) {
 
 void Msg::databaseError(const QString &text) {
     show(QMessageBox::Critical, QStringLiteral("Ошибка базы данных"), text);
+}
+
+bool Msg::askText(const QString &title, const QString &label, QString *value) {
+    if (g_recorder) {
+        g_recorder->shown << Shown{QMessageBox::Question, title, label};
+        if (g_recorder->textAnswers.isEmpty())
+            return false;
+        *value = g_recorder->textAnswers.takeFirst();
+        return true;
+    }
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal, *value, &ok);
+    if (ok)
+        *value = text;
+    return ok;
 }
 
 void Desktop::open(const QUrl &url) {

@@ -29,6 +29,8 @@ bool confirmDelete(const QString &text);
 void plain(const QString &text);
 // The standard box for a database error that escaped a handler.
 void databaseError(const QString &text);
+// Asks for one line of text, proposing *value; false when cancelled.
+bool askText(const QString &title, const QString &label, QString *value);
 
 // Records every box instead of showing it, for as long as it lives.
 class Recorder {
@@ -42,6 +44,8 @@ public:
     QList<Shown> shown;
     QList<QUrl> opened;
     QList<Button> answers;
+    // Answers for the next askText calls in order; none left means cancelled.
+    QStringList textAnswers;
 };
 Recorder *recorder();
 } // namespace Msg

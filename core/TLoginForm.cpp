@@ -4,6 +4,7 @@
 #include "Ini.h"
 #include "Msg.h"
 #include "Password.h"
+#include "Paths.h"
 #include "Session.h"
 #include "TAboutForm.h"
 #include "TDM.h"
@@ -91,7 +92,11 @@ const QStringList &TLoginForm::demoLogins() {
 }
 
 void TLoginForm::loadRememberedLogins() {
-    QFile f(AppFiles::path(QStringLiteral("usernames.ini")));
+    // The user's own list, else the one the administrator prepared for everybody.
+    const Paths::Places places = Paths::current();
+    QFile f(places.usernamesIni);
+    if (!f.exists() && !places.systemUsernamesIni.isEmpty())
+        f.setFileName(places.systemUsernamesIni);
     if (!f.open(QIODevice::ReadOnly)) {
         // Without remembered logins the box is a plain text box.
         Login->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
