@@ -7,7 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 
-cmake --build "$build" >/dev/null
+if ! log=$(cmake --build "$build" 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
 rm -f "$build"/orvelin_*.deb
 if ! log=$(cd "$build" && cpack -G DEB 2>&1); then
   echo "$log" >&2
