@@ -1,6 +1,7 @@
 #include "DocumentsModule.h"
 
 #include "TDocumentEdit.h"
+#include "TDocumentForm.h"
 #include "core/TGenMDIForm.h"
 
 namespace Documents {
@@ -11,5 +12,12 @@ void install(TGenMDIForm *main) {
     main->onOpenDocument = [main](int documentId, bool openMission) {
         TDocumentEdit::open(main, documentId, openMission);
     };
+    const auto lists = [main](QString button, TDocumentForm::Entry entry) {
+        main->setButtonAction(button, [main, entry] { TDocumentForm::showFor(main, entry); });
+    };
+    lists(QStringLiteral("DocumentBtn"), TDocumentForm::Entry::ByDocuments);
+    lists(QStringLiteral("DocumentsByTypeBtn"), TDocumentForm::Entry::ByType);
+    lists(QStringLiteral("DocumentArchiveBtn"), TDocumentForm::Entry::Archive);
+    lists(QStringLiteral("DocumentSearchBtn"), TDocumentForm::Entry::Search);
 }
 } // namespace Documents
