@@ -8,6 +8,8 @@
 #include "core/TGenMDIForm.h"
 #include "core/TLoginForm.h"
 #include "core/TUserSettingsForm.h"
+#include "documents/DocumentsModule.h"
+#include "documents/TDocumentForm.h"
 #include "missions/MissionsModule.h"
 #include "missions/TMissionDetailsForm.h"
 #include "missions/TMissionEditForm.h"
@@ -345,6 +347,42 @@ void missionListShots() {
     list->SidePanelLinkClick(QStringLiteral("FindMission"));
     save(&w, QStringLiteral("missions-search"));
 }
+void documentListShots() {
+    const int me = userIdByLogin(QStringLiteral("demo"));
+    const int boss = userIdByLogin(QStringLiteral("admin"));
+    const int card = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT_CARD (NAME) values ('Служебная записка') returning ID"));
+    const auto document = [card](const QString &name, int creator, int status, int returned = 0) {
+        return Db::insertReturningId(
+            QStringLiteral(
+                "insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, RETURN_TO_IMPROVE) "
+                "values (?, ?, ?, ?, ?) returning ID"),
+            {card, name, creator, status, returned ? QVariant(1) : Db::nullInt()});
+    };
+    const auto agree = [](int d, int u) {
+        const int a = Db::insertReturningId(
+            QStringLiteral("insert into AGREE (DOCUMENT_ID, STATUS) values (?, 1) returning ID"), {d});
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, USER_ID, VOTE) values (?, ?, 0)"),
+            {a, u});
+    };
+    agree(document(QStringLiteral("О закупке оргтехники"), boss, 2), me);
+    agree(document(QStringLiteral("О графике отпусков"), boss, 2), me);
+    document(QStringLiteral("О переносе совещания"), me, 2, 1);
+    document(QStringLiteral("О командировке"), me, 3);
+    loginAs(me);
+    TGenMDIForm w;
+    Documents::install(&w);
+    showMainWindow(w);
+    TDocumentForm *list = TDocumentForm::showFor(&w, TDocumentForm::Entry::ByType);
+    if (!list)
+        return;
+    list->subWindow()->move(10, 10);
+    list->showCategory(DocumentList::kAllFromMe);
+    save(&w, QStringLiteral("documents-list"));
+    list->FindDocClick();
+    save(&w, QStringLiteral("documents-search"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -372,6 +410,7 @@ int main(int argc, char *argv[]) {
     reportShots();
     missionShots();
     missionListShots();
+    documentListShots();
     {
         TUserSettingsForm settings;
         settings.show();
