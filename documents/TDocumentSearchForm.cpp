@@ -212,6 +212,9 @@ bool TDocumentSearchForm::eventFilter(QObject *watched, QEvent *event) {
             if (watched == e)
                 QTimer::singleShot(0, e, &QLineEdit::selectAll);
     }
+    // The fields follow the width of the area, however it changes.
+    if (watched == ScrollBox->viewport() && event->type() == QEvent::Resize)
+        layoutFields();
     if (watched == ScrollBox->viewport() && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         QScrollBar *bar = ScrollBox->verticalScrollBar();
@@ -219,11 +222,6 @@ bool TDocumentSearchForm::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return TChildForm::eventFilter(watched, event);
-}
-
-void TDocumentSearchForm::resizeEvent(QResizeEvent *e) {
-    TChildForm::resizeEvent(e);
-    layoutFields();
 }
 
 void TDocumentSearchForm::DocCardFilterChange() {

@@ -12,6 +12,7 @@
 #include "core/SidePanel.h"
 #include "core/TGenMDIForm.h"
 #include "documents/DocumentListData.h"
+#include "documents/DocumentSearch.h"
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentForm.h"
 #include "documents/TDocumentSearchForm.h"
@@ -714,6 +715,101 @@ private slots:
         qobject_cast<TComboBoxSample *>(s->fieldWidgets()[1])->setItemIndex(1);
         find(f, s);
         QCOMPARE(column(f, TDocumentForm::NameColumn), QStringList{QStringLiteral("Выбран акт")});
+    }
+
+    void searchByDates_data() {
+        QTest::addColumn<QString>("box"); // the check box of the date
+        QTest::addColumn<int>("daysBack");
+        QTest::addColumn<int>("status"); // -1 none, else the entry of "Статус:"
+        QTest::addColumn<QStringList>("found");
+        using L = QStringList;
+        QTest::newRow("created today, cancelled") << "UseCreateDateFilter" << 0 << 2 << L{"Отмененный"};
+        QTest::newRow("created yesterday") << "UseCreateDateFilter" << 1 << -1 << L{};
+        QTest::newRow("cancelled today") << "UseDestroyDateFilter" << 0 << -1 << L{"Отмененный"};
+        QTest::newRow("archived today")
+            << "UseArchiveDateFilter" << 0 << -1 << L{"Архив мне", "Архив мой", "Отмененный"};
+        QTest::newRow("registered today, in force")
+            << "UseRegDateFilter" << 0 << 1 << L{"Зарегистрированный"};
+        QTest::newRow("project") << "" << 0 << 0 << L{"Проект"};
+    }
+    // A date criterion takes the whole day; the status entries keep their meaning.
+    void searchByDates() {
+        QFETCH(QString, box);
+        QFETCH(int, daysBack);
+        QFETCH(int, status);
+        QFETCH(QStringList, found);
+        doc(QStringLiteral("Зарегистрированный"), me, 1, false, {}, QStringLiteral("Р-1"));
+        TDocumentForm *f = openBy("DocumentSearchBtn", me);
+        TDocumentSearchForm *s = searchWindow();
+        if (!box.isEmpty()) {
+            child<QCheckBox>(s, box)->setChecked(true);
+            auto *date = child<QDateEdit>(s, box.mid(3));
+            QVERIFY(date->isEnabled());
+            date->setDate(QDate::currentDate().addDays(-daysBack));
+        }
+        if (status >= 0) {
+            s->UseStatusFilter->setChecked(true);
+            QCOMPARE(s->StatusFilter->currentIndex(), 0);
+            s->StatusFilter->setCurrentIndex(status);
+        }
+        find(f, s);
+        QStringList names = f->isPlaceholderShown() ? QStringList() : column(f, TDocumentForm::NameColumn);
+        if (status == 0) // projects: everything without a number; the test's one is enough
+            names = names.filter(QStringLiteral("Проект"));
+        names.sort();
+        QCOMPARE(names, found);
+    }
+
+    // Department, post and user fields match by the chosen ID of their own
+    // kind; a date field by its text.
+    void searchFieldKinds_data() {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refIsMe"); // else the other user
+        QTest::addColumn<QStringList>("found");
+        using L = QStringList;
+        QTest::newRow("user me") << 1 << 7 << "" << true << L{"Мой исполнитель"};
+        QTest::newRow("user other") << 1 << 7 << "" << false << L{"Чужой исполнитель"};
+        QTest::newRow("date") << 2 << 8 << "01.02.2026" << true << L{"Мой исполнитель"};
+        QTest::newRow("department, same number") << 1 << 5 << "" << true << L{"Старый макет"};
+    }
+    void searchFieldKinds() {
+        QFETCH(int, place);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, refIsMe);
+        QFETCH(QStringList, found);
+        const auto object = [](int d, int place, int kind, const QVariant &text, const QVariant &ref) {
+            Db::exec(QStringLiteral(
+                         "insert into DOCUMENT_OBJECT (DOCUMENT_ID, PLACE_ITEM, OBJECT_TYPE, TEXT_VALUE, "
+                         "COMBO_INDEX) values (?, ?, ?, ?, ?)"),
+                     {d, place, kind, text, ref});
+        };
+        const int a = doc(QStringLiteral("Мой исполнитель"), me, 1);
+        object(a, 1, 7, Db::nullText(), me);
+        object(a, 2, 8, QStringLiteral("01.02.2026"), Db::nullInt());
+        const int b = doc(QStringLiteral("Чужой исполнитель"), me, 1);
+        object(b, 1, 7, Db::nullText(), other);
+        object(b, 2, 8, QStringLiteral("02.02.2026"), Db::nullInt());
+        // An older layout: a department at the same place, whose ID equals the user's.
+        const int c = doc(QStringLiteral("Старый макет"), me, 1);
+        object(c, 1, 5, Db::nullText(), me);
+        object(c, 2, 8, Db::nullText(), Db::nullInt());
+        loginAs(me);
+        DocumentSearch::Criteria crit;
+        crit.cardId = card;
+        DocumentSearch::FieldCriterion field;
+        field.place = place;
+        field.kind = kind;
+        field.text = text;
+        field.refId = kind == 8 ? 0 : (refIsMe ? me : other);
+        crit.fields << field;
+        QCOMPARE(DocumentSearch::Criteria::fromText(crit.toText()), crit);
+        QStringList names;
+        for (const DocumentList::Item &it : DocumentSearch::items(crit, me))
+            names << it.title;
+        QCOMPARE(names, found);
     }
 
     // Unchecking the card empties it and takes the fields away.
