@@ -68,7 +68,7 @@ Counters unreadCounters(int me);
 int toMeSum(const Counters &c);
 int fromMeSum(const Counters &c);
 
-// The document's current status; nullopt-like -100 when it no longer exists.
+// The document's current status; kNoDocument when it no longer exists.
 constexpr int kNoDocument = -100;
 int documentStatus(int documentId);
 // Marks the document read or unread for the user under the state.
