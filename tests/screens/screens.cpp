@@ -10,6 +10,7 @@
 #include "core/TUserSettingsForm.h"
 #include "documents/DocumentWindows.h"
 #include "documents/DocumentsModule.h"
+#include "documents/TDocumentForm.h"
 #include "documents/TDocumentProjectManagerForm.h"
 #include "documents/TTotalTableForm.h"
 #include "missions/MissionsModule.h"
@@ -412,6 +413,44 @@ void summaryShots() {
         save(&w, QStringLiteral("summary-new"));
     }
 }
+
+// The demo employee's documents to her, by stage.
+void documentListShots() {
+    const int me = userIdByLogin(QStringLiteral("demo"));
+    const int boss = userIdByLogin(QStringLiteral("admin"));
+    const int card = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT_CARD (NAME) values ('Служебная записка') returning ID"));
+    const auto document = [card](const QString &name, int creator, int status, int returned = 0) {
+        return Db::insertReturningId(
+            QStringLiteral(
+                "insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, RETURN_TO_IMPROVE) "
+                "values (?, ?, ?, ?, ?) returning ID"),
+            {card, name, creator, status, returned ? QVariant(1) : Db::nullInt()});
+    };
+    const auto agree = [](int d, int u) {
+        const int a = Db::insertReturningId(
+            QStringLiteral("insert into AGREE (DOCUMENT_ID, STATUS) values (?, 1) returning ID"), {d});
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, USER_ID, VOTE) values (?, ?, 0)"),
+            {a, u});
+    };
+    agree(document(QStringLiteral("О закупке оргтехники"), boss, 2), me);
+    agree(document(QStringLiteral("О графике отпусков"), boss, 2), me);
+    document(QStringLiteral("О переносе совещания"), me, 2, 1);
+    document(QStringLiteral("О командировке"), me, 3);
+    loginAs(me);
+    TGenMDIForm w;
+    Documents::install(&w);
+    showMainWindow(w);
+    TDocumentForm *list = TDocumentForm::showFor(&w, TDocumentForm::Entry::ByType);
+    if (!list)
+        return;
+    list->subWindow()->move(10, 10);
+    list->showCategory(DocumentList::kAllFromMe);
+    save(&w, QStringLiteral("documents-list"));
+    list->FindDocClick();
+    save(&w, QStringLiteral("documents-search"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -441,6 +480,7 @@ int main(int argc, char *argv[]) {
     missionListShots();
     documentProjectShots();
     summaryShots();
+    documentListShots();
     {
         TUserSettingsForm settings;
         settings.show();

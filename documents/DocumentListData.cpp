@@ -1,0 +1,345 @@
+#include "DocumentListData.h"
+
+#include "core/Db.h"
+
+namespace DocumentList {
+
+namespace {
+
+const QString kToMe = QStringLiteral("Документы мне");
+const QString kFromMe = QStringLiteral("Документы от меня");
+const QString kAll = QStringLiteral("Все документы");
+const QString kArchive = QStringLiteral("Архив документов");
+
+// Every "?" of a category's condition stands for the user.
+Condition forUser(const QString &sql, int me) {
+    return {sql, QVariantList(sql.count(QLatin1Char('?')), me)};
+}
+
+// What puts a document at stage k (1-6) in the user's in-box, without the
+// leading "and": the stage, and the user's pending part in its running element.
+// Agreement and signing leave out documents returned for improvement.
+QString toMeBody(int stage) {
+    switch (stage) {
+    case 1:
+        return QStringLiteral(
+            "DOCUMENT.STATUS=1 and DOCUMENT.ID in "
+            "(select DOCUMENT_ID from CONSIDER where STATUS=1 and ID in "
+            "(select distinct CONSIDER_ID from DOCUMENT_CONSIDER_ROUTE where USER_ID=? and VOTE=0 and "
+            "ACTUAL=1))");
+    case 2:
+        return QStringLiteral(
+            "DOCUMENT.STATUS=2 and DOCUMENT.RETURN_TO_IMPROVE is NULL and DOCUMENT.ID in "
+            "(select DOCUMENT_ID from AGREE where STATUS=1 and ID in "
+            "(select distinct AGREE_ID from DOCUMENT_AGREE_ROUTE where USER_ID=? and VOTE=0 and ACTUAL=1))");
+    case 3:
+        return QStringLiteral(
+            "DOCUMENT.STATUS=3 and DOCUMENT.RETURN_TO_IMPROVE is NULL and DOCUMENT.ID in "
+            "(select DOCUMENT_ID from SIGNATURE where STATUS=1 and ID in "
+            "(select distinct SIGNATURE_ID from DOCUMENT_SIGNATURE_MEMBERS where USER_ID=? and VOTE is null "
+            "and ACTUAL=1))");
+    case 4:
+        return QStringLiteral("DOCUMENT.STATUS=4 and DOCUMENT.ID in "
+                              "(select DOCUMENT_ID from REGISTRATION where STATUS=1 and USER_ID=?)");
+    case 5:
+        return QStringLiteral(
+            "DOCUMENT.STATUS=5 and DOCUMENT.ID in "
+            "(select DOCUMENT_ID from EXAMINATION where STATUS=1 and ID in "
+            "(select distinct EXAMINATION_ID from DOCUMENT_EXAMINATION_MEMBERS where USER_ID=? and VOTE is "
+            "null and ACTUAL=1))");
+    case 6:
+        return QStringLiteral(
+            "DOCUMENT.STATUS=6 and (DOCUMENT.ID in "
+            "(select DOCUMENT_ID from MISSION where DOCUMENT_ID is not null and STATUS<7 and WORKER_ID=?) or "
+            "DOCUMENT.ID in "
+            "(select DOCUMENT_ID from MISSION where DOCUMENT_ID is not null and STATUS<7 and MISSION.ID in "
+            "(select distinct MISSION_ID from MISSION_WORKGROUP where USER_ID=? and ACTUAL=1)))");
+    }
+    return {};
+}
+
+// Documents in whose stages the user had any part, or whose mission work
+// group the user was in, or which the user registered; without the outer
+// parenthesis, so the search can add the creator.
+QString participation() {
+    return QStringLiteral(
+        "(DOCUMENT.ID in "
+        "(select DOCUMENT_ID from CONSIDER where ID in "
+        "(select CONSIDER_ID from DOCUMENT_CONSIDER_ROUTE where USER_ID=? and ACTUAL=1))) "
+        "or (DOCUMENT.ID in "
+        "(select DOCUMENT_ID from AGREE where ID in "
+        "(select AGREE_ID from DOCUMENT_AGREE_ROUTE where USER_ID=? and ACTUAL=1))) "
+        "or (DOCUMENT.ID in "
+        "(select DOCUMENT_ID from SIGNATURE where ID in "
+        "(select SIGNATURE_ID from DOCUMENT_SIGNATURE_MEMBERS where USER_ID=? and ACTUAL=1))) "
+        "or (DOCUMENT.REGISTRATOR_ID=?) "
+        "or (DOCUMENT.ID in "
+        "(select DOCUMENT_ID from EXAMINATION where ID in "
+        "(select EXAMINATION_ID from DOCUMENT_EXAMINATION_MEMBERS where USER_ID=? and ACTUAL=1))) "
+        "or (DOCUMENT.ID in "
+        "(select DOCUMENT_ID from MISSION where DOCUMENT_ID is not null and MISSION.ID in "
+        "(select MISSION_ID from MISSION_WORKGROUP where USER_ID=? and ACTUAL=1)))");
+}
+
+QString categorySql(int code) {
+    if (code >= 1 && code <= 6)
+        return QStringLiteral(" and ") + toMeBody(code);
+    if (code >= 11 && code <= 16)
+        return QStringLiteral(" and DOCUMENT.STATUS=") + QString::number(code - 10) +
+               QStringLiteral(" and DOCUMENT.CREATOR_ID=?");
+    switch (code) {
+    case kAllToMe: {
+        QStringList parts;
+        for (int k = 1; k <= 6; ++k)
+            parts << QLatin1Char('(') + toMeBody(k) + QLatin1Char(')');
+        return QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and (") +
+               parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    }
+    case kAllFromMe:
+        return QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and DOCUMENT.CREATOR_ID=?");
+    case kArchiveToMe:
+        return QStringLiteral(" and DOCUMENT.STATUS=7 and (") + participation() + QLatin1Char(')');
+    case kArchiveFromMe:
+        return QStringLiteral(" and DOCUMENT.STATUS=7 and DOCUMENT.CREATOR_ID=?");
+    }
+    return {};
+}
+
+const QString kKeeping =
+    QStringLiteral(" and (DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)");
+
+// Read unless a mark of the user for the document's current status says so;
+// the counters use the same test.
+const QString kUnreadColumn = QStringLiteral(
+    "iif(exists(select 1 from DOCUMENT_UNREAD R where R.DOCUMENT_ID=DOCUMENT.ID and R.USER_ID=? and "
+    "R.STATE=DOCUMENT.STATUS and R.UNREAD=0), 0, 1) as UNREAD");
+
+} // namespace
+
+const QList<Category> &categories() {
+    static const QList<Category> list = [] {
+        QList<Category> l;
+        const char *const links[] = {"Рассмотрение", "Согласование", "Подписание",
+                                     "Регистрация",  "Ознакомление", "Исполнение"};
+        const char *const anchors[] = {"Consider",     "Agree",       "Signature",
+                                       "Registration", "Examination", "Mission"};
+        const char *const toTitles[] = {"На рассмотрение", "На согласование", "На подписание",
+                                        "На регистрацию",  "На ознакомление", "На исполнение"};
+        const char *const toEmpty[] = {"рассмотрение", "согласование", "подписание",
+                                       "регистрацию",  "ознакомление", "исполнение"};
+        const char *const fromEmpty[] = {"рассмотрении", "согласовании", "подписании",
+                                         "регистрации",  "ознакомлении", "исполнении"};
+        for (int k = 0; k < 6; ++k)
+            l.append(
+                {k + 1, QString::fromLatin1(anchors[k]) + QStringLiteral("ToMe"), kToMe,
+                 QString::fromUtf8(links[k]),
+                 QStringLiteral("<b>") + kToMe + QStringLiteral("</b> — ") + QString::fromUtf8(toTitles[k]),
+                 QStringLiteral("Нет документов на ") + QString::fromUtf8(toEmpty[k]) +
+                     QStringLiteral(" мне")});
+        for (int k = 0; k < 6; ++k)
+            l.append(
+                {k + 11, QString::fromLatin1(anchors[k]) + QStringLiteral("FromMe"), kFromMe,
+                 QString::fromUtf8(links[k]),
+                 QStringLiteral("<b>") + kFromMe + QStringLiteral("</b> — ") + QString::fromUtf8(toTitles[k]),
+                 QStringLiteral("Нет документов на ") + QString::fromUtf8(fromEmpty[k]) +
+                     QStringLiteral(" от меня")});
+        l.append({kAllToMe, QStringLiteral("AllDocsToMe"), kAll, QStringLiteral("Мне"),
+                  QStringLiteral("<b>Все документы мне</b>"), QStringLiteral("Нет документов")});
+        l.append({kAllFromMe, QStringLiteral("AllDocsFromMe"), kAll, QStringLiteral("От меня"),
+                  QStringLiteral("<b>Все документы от меня</b>"), QStringLiteral("Нет документов")});
+        l.append({kArchiveToMe, QStringLiteral("ArchiveToMe"), kArchive, QStringLiteral("Мне"),
+                  QStringLiteral("<b>Документы мне</b> — В архиве"),
+                  QStringLiteral("Нет архивных документов мне")});
+        l.append({kArchiveFromMe, QStringLiteral("ArchiveFromMe"), kArchive, QStringLiteral("От меня"),
+                  QStringLiteral("<b>Документы от меня</b> — В архиве"),
+                  QStringLiteral("Нет архивных документов от меня")});
+        return l;
+    }();
+    return list;
+}
+
+const Category *categoryByAnchor(const QString &anchor) {
+    for (const Category &c : categories())
+        if (c.anchor == anchor)
+            return &c;
+    return nullptr;
+}
+
+const Category *categoryByCode(int code) {
+    for (const Category &c : categories())
+        if (c.code == code)
+            return &c;
+    return nullptr;
+}
+
+bool hasCounter(int code) {
+    return (code >= 1 && code <= 6) || (code >= 11 && code <= 16) || code == kArchiveToMe ||
+           code == kArchiveFromMe;
+}
+
+int markState(int code) {
+    if (code >= 1 && code <= 6)
+        return code;
+    if (code >= 11 && code <= 16)
+        return code - 10;
+    if (code == kArchiveToMe || code == kArchiveFromMe)
+        return 7;
+    return 0;
+}
+
+Condition categoryCondition(int code, int me) {
+    return forUser(categorySql(code), me);
+}
+
+Condition searchCondition(const Condition &criteria, int me) {
+    Condition c = forUser(
+        QStringLiteral(" and (") + participation() + QStringLiteral(" or (DOCUMENT.CREATOR_ID=?))"), me);
+    if (!criteria.sql.isEmpty()) {
+        c.sql += QStringLiteral(" and ") + criteria.sql;
+        c.params += criteria.params;
+    }
+    return c;
+}
+
+QList<Item> items(const Condition &c, int me, bool withExpired) {
+    const QString sql =
+        QStringLiteral("select DOCUMENT.ID, DOCUMENT.NAME as TITLE, USERS.NAME as AUTHOR, "
+                       "DOCUMENT.CREATE_DATETIME, DOCUMENT.REGISTER_DATETIME, DOCUMENT.PREFIX_NUMBER, "
+                       "DOCUMENT.STATUS, DOCUMENT.RETURN_TO_IMPROVE, ") +
+        kUnreadColumn + QStringLiteral(" from DOCUMENT, USERS where USERS.ID=DOCUMENT.CREATOR_ID") +
+        (withExpired ? QString() : kKeeping) + c.sql + QStringLiteral(" order by DOCUMENT.ID desc");
+    QVariantList params{me};
+    params += c.params;
+    const Rows rows = Db::select(sql, params);
+    QList<Item> out;
+    out.reserve(rows.size());
+    for (const Row r : rows) {
+        Item it;
+        it.id = r.toInt(QStringLiteral("ID"));
+        it.title = r.str(QStringLiteral("TITLE"));
+        it.author = r.str(QStringLiteral("AUTHOR"));
+        it.created = r.dateTime(QStringLiteral("CREATE_DATETIME"));
+        if (!r.isNull(QStringLiteral("REGISTER_DATETIME")))
+            it.registered = r.dateTime(QStringLiteral("REGISTER_DATETIME"));
+        it.number = r.str(QStringLiteral("PREFIX_NUMBER"));
+        it.status = r.toInt(QStringLiteral("STATUS"));
+        it.returned = r.toInt(QStringLiteral("RETURN_TO_IMPROVE")) == 1;
+        it.unread = r.toInt(QStringLiteral("UNREAD")) == 1;
+        out.append(it);
+    }
+    return out;
+}
+
+QList<Item> categoryItems(int code, int me) {
+    if (!categoryByCode(code))
+        return {};
+    return items(categoryCondition(code, me), me);
+}
+
+Counters unreadCounters(int me) {
+    QStringList columns;
+    QVariantList params;
+    QList<int> codes;
+    for (const Category &c : categories()) {
+        if (!hasCounter(c.code))
+            continue;
+        const Condition cond = categoryCondition(c.code, me);
+        columns << QStringLiteral("(select count(*) from DOCUMENT where (DOCUMENT.ACTUAL_BEFORE is null or "
+                                  "DOCUMENT.ACTUAL_BEFORE>current_timestamp)") +
+                       cond.sql +
+                       QStringLiteral(" and not exists(select 1 from DOCUMENT_UNREAD R where "
+                                      "R.DOCUMENT_ID=DOCUMENT.ID and R.USER_ID=? and R.STATE=") +
+                       QString::number(markState(c.code)) + QStringLiteral(" and R.UNREAD=0)) as C") +
+                       QString::number(c.code);
+        params += cond.params;
+        params << me;
+        codes << c.code;
+    }
+    const Rows rows = Db::select(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" from RDB$DATABASE"),
+                                 params);
+    Counters out;
+    for (int code : std::as_const(codes))
+        out[code] = rows.isEmpty() ? 0 : rows.first().toInt(QStringLiteral("C") + QString::number(code));
+    return out;
+}
+
+int toMeSum(const Counters &c) {
+    int n = 0;
+    for (int k = 1; k <= 6; ++k)
+        n += c.value(k);
+    return n;
+}
+
+int fromMeSum(const Counters &c) {
+    int n = 0;
+    for (int k = 11; k <= 16; ++k)
+        n += c.value(k);
+    return n;
+}
+
+int documentStatus(int documentId) {
+    const QVariant v = Db::scalar(QStringLiteral("select STATUS from DOCUMENT where ID=?"), {documentId});
+    return v.isValid() ? v.toInt() : kNoDocument;
+}
+
+void setRead(int documentId, int me, int state, bool read) {
+    Transaction t;
+    const QVariantList key{documentId, me, state};
+    const Rows found = Db::select(
+        QStringLiteral("select ID from DOCUMENT_UNREAD where DOCUMENT_ID=? and USER_ID=? and STATE=?"), key);
+    if (found.isEmpty())
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_UNREAD (DOCUMENT_ID, STATE, USER_ID, UNREAD) values (?, "
+                           "?, ?, ?)"),
+            {documentId, state, me, read ? 0 : 1});
+    else // every mark of the triple, so no older duplicate can contradict it
+        Db::exec(QStringLiteral("update DOCUMENT_UNREAD set UNREAD=? where DOCUMENT_ID=? and USER_ID=? and "
+                                "STATE=?"),
+                 {read ? 0 : 1, documentId, me, state});
+    t.commit();
+}
+
+QString listTime(const QDateTime &t) {
+    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy  hh:mm")) : QString();
+}
+
+QString stageHtml(int status, bool returned) {
+    const auto img = [](int n) { return QStringLiteral("<IMG src=\"idx:%1\">").arg(n); };
+    switch (status) {
+    case 1:
+        return img(1);
+    case 2:
+        return returned ? img(7) + img(2) : img(2);
+    case 3:
+        return returned ? img(8) + img(3) : img(3);
+    case 4:
+        return img(5);
+    case 5:
+        return img(4);
+    case 6:
+        return img(0);
+    }
+    return {};
+}
+
+QString stageHint(int status, bool returned) {
+    const QString back = QStringLiteral("На доработку\n");
+    switch (status) {
+    case 1:
+        return QStringLiteral("Рассмотрение документа");
+    case 2:
+        return (returned ? back : QString()) + QStringLiteral("Согласование документа");
+    case 3:
+        return (returned ? back : QString()) + QStringLiteral("Подписание документа");
+    case 4:
+        return QStringLiteral("Регистрация документа");
+    case 5:
+        return QStringLiteral("Ознакомление с документом");
+    case 6:
+        return QStringLiteral("Исполнение документа");
+    }
+    return {};
+}
+
+} // namespace DocumentList
