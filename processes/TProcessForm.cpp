@@ -140,15 +140,16 @@ TProcessForm::TProcessForm(TGenMDIForm *main) : TChildForm(main) {
 TProcessForm *TProcessForm::open(TGenMDIForm *main, int processId, const QString &family,
                                  const QString &title) {
     // Read before a window is made: a process that is gone opens nothing.
-    if (!loadCard(processId).found)
+    const Card card = loadCard(processId);
+    if (!card.found)
         return nullptr;
     return main->openChild<TProcessForm>(main->MakeWindowName(family), 27,
-                                         [&](TProcessForm *f) { f->FormLoad(processId, title); });
+                                         [&](TProcessForm *f) { f->FormLoad(processId, card, title); });
 }
 
-void TProcessForm::FormLoad(int processId, const QString &title) {
+void TProcessForm::FormLoad(int processId, const Card &card, const QString &title) {
     m_processId = processId;
-    m_card = loadCard(processId);
+    m_card = card;
     setWindowTitle(QStringLiteral("Обзор процесса: ") + (title.isEmpty() ? m_card.title : title));
     PlanTitle->setText(m_card.planTitle.isEmpty() ? QStringLiteral("—") : m_card.planTitle);
     DocName->setText(m_card.hasDocument ? m_card.documentName : QStringLiteral("—"));

@@ -33,7 +33,7 @@ public:
     static TProcessForm *open(TGenMDIForm *main, int processId, const QString &family,
                               const QString &title = QString());
 
-    void FormLoad(int processId, const QString &title);
+    void FormLoad(int processId, const ViewerData::Card &card, const QString &title);
     void OpenBtnClick();
     void ShelveBtnClick();
 

@@ -12,24 +12,23 @@
 namespace ViewerData {
 namespace {
 
-// A process waits for the user: a running element of it has the user's
-// waiting row, or the user works on (or with) one of its open missions.
-// Seven user parameters.
+// The processes that wait for the user: a running element of it has the
+// user's waiting row, or the user works on (or with) one of its open
+// missions. Read from the user's side, so the user's own rows drive the
+// query however many processes there are. Seven user parameters.
 const QString kAddressed = QStringLiteral(
-    "(P.ID in (select PROCESS_ID from CONSIDER where STATUS=1 and ID in"
-    " (select distinct CONSIDER_ID from DOCUMENT_CONSIDER_ROUTE where USER_ID=? and VOTE=0 and ACTUAL=1))"
-    " or P.ID in (select PROCESS_ID from AGREE where STATUS=1 and ID in"
-    " (select distinct AGREE_ID from DOCUMENT_AGREE_ROUTE where USER_ID=? and VOTE=0 and ACTUAL=1))"
-    " or P.ID in (select PROCESS_ID from SIGNATURE where STATUS=1 and ID in"
-    " (select distinct SIGNATURE_ID from DOCUMENT_SIGNATURE_MEMBERS where USER_ID=? and VOTE is null"
-    " and ACTUAL=1))"
-    " or P.ID in (select PROCESS_ID from REGISTRATION where STATUS=1 and USER_ID=?)"
-    " or P.ID in (select PROCESS_ID from EXAMINATION where STATUS=1 and ID in"
-    " (select distinct EXAMINATION_ID from DOCUMENT_EXAMINATION_MEMBERS where USER_ID=? and VOTE is null"
-    " and ACTUAL=1))"
-    " or P.ID in (select PROCESS_ID from MISSION where STATUS<7 and WORKER_ID=?)"
-    " or P.ID in (select PROCESS_ID from MISSION where STATUS<7 and MISSION.ID in"
-    " (select distinct MISSION_ID from MISSION_WORKGROUP where USER_ID=? and ACTUAL=1)))");
+    "select C.PROCESS_ID from CONSIDER C join DOCUMENT_CONSIDER_ROUTE R on R.CONSIDER_ID=C.ID"
+    " where R.USER_ID=? and R.VOTE=0 and R.ACTUAL=1 and C.STATUS=1"
+    " union select A.PROCESS_ID from AGREE A join DOCUMENT_AGREE_ROUTE R on R.AGREE_ID=A.ID"
+    " where R.USER_ID=? and R.VOTE=0 and R.ACTUAL=1 and A.STATUS=1"
+    " union select S.PROCESS_ID from SIGNATURE S join DOCUMENT_SIGNATURE_MEMBERS M on M.SIGNATURE_ID=S.ID"
+    " where M.USER_ID=? and M.VOTE is null and M.ACTUAL=1 and S.STATUS=1"
+    " union select PROCESS_ID from REGISTRATION where USER_ID=? and STATUS=1"
+    " union select E.PROCESS_ID from EXAMINATION E join DOCUMENT_EXAMINATION_MEMBERS M"
+    " on M.EXAMINATION_ID=E.ID where M.USER_ID=? and M.VOTE is null and M.ACTUAL=1 and E.STATUS=1"
+    " union select PROCESS_ID from MISSION where WORKER_ID=? and STATUS<7"
+    " union select M.PROCESS_ID from MISSION M join MISSION_WORKGROUP G on G.MISSION_ID=M.ID"
+    " where G.USER_ID=? and G.ACTUAL=1 and M.STATUS<7");
 constexpr int kAddressedParams = 7;
 
 // The running element and the document come with each row, so a list costs
@@ -39,9 +38,15 @@ const QString kHead = QStringLiteral(
     " (select first 1 E.ELEMENT_TYPE from PROCESS_ELEMENT E where E.PROCESS_ID=P.ID"
     " and E.START_DATETIME is not null and E.FINISH_DATETIME is null order by E.PLACE_ITEM) as STAGE,"
     " D.NAME as DOCNAME, C.ID as CARD_ID, C.NAME as CARDNAME, D.RETURN_TO_IMPROVE, D.STATUS as DOCSTATUS"
-    " from PROCESS_LIST P"
-    " left join DOCUMENT D on D.ID=P.DOCUMENT_ID"
-    " left join DOCUMENT_CARD C on C.ID=D.DOCUMENT_CARD_ID where ");
+    " from ");
+// What follows the source of the processes.
+const QString kJoins = QStringLiteral(" left join DOCUMENT D on D.ID=P.DOCUMENT_ID"
+                                      " left join DOCUMENT_CARD C on C.ID=D.DOCUMENT_CARD_ID where ");
+const QString kAllProcesses = QStringLiteral("PROCESS_LIST P");
+// The processes of a set of IDs, each once.
+QString processesIn(const QString &ids) {
+    return QStringLiteral("(") + ids + QStringLiteral(") X join PROCESS_LIST P on P.ID=X.PROCESS_ID");
+}
 const QString kOrder = QStringLiteral(" order by P.CREATE_DATETIME desc, P.ID desc");
 
 const QString kToMe = QStringLiteral("Процессы мне");
@@ -143,20 +148,24 @@ const Category *categoryByAnchor(const QString &anchor) {
 }
 
 QList<Item> categoryItems(const QString &anchor, int me) {
+    QString source = kAllProcesses;
     QString where;
     QVariantList params;
     if (anchor == QLatin1String("AllActiveProcess")) {
-        where = QStringLiteral("P.FINISH_DATETIME is null and (") + kAddressed +
-                QStringLiteral(" or P.CREATOR_ID=?)");
+        source =
+            processesIn(kAddressed + QStringLiteral(" union select ID from PROCESS_LIST where CREATOR_ID=?"));
+        where = QStringLiteral("P.FINISH_DATETIME is null");
         params = repeated(me, kAddressedParams + 1);
     } else if (anchor == QLatin1String("AllProcessToMe")) {
-        where = QStringLiteral("P.FINISH_DATETIME is null and ") + kAddressed;
+        source = processesIn(kAddressed);
+        where = QStringLiteral("P.FINISH_DATETIME is null");
         params = repeated(me, kAddressedParams);
     } else if (anchor == QLatin1String("AllProcessFromMe")) {
         where = QStringLiteral("P.CREATOR_ID=? and P.FINISH_DATETIME is null");
         params = {me};
     } else if (anchor == QLatin1String("ArchiveProcessToMe")) {
-        where = QStringLiteral("P.FINISH_DATETIME is not null and ") + kAddressed;
+        source = processesIn(kAddressed);
+        where = QStringLiteral("P.FINISH_DATETIME is not null");
         params = repeated(me, kAddressedParams);
     } else if (anchor == QLatin1String("ArchiveProcessFromMe")) {
         where = QStringLiteral("P.FINISH_DATETIME is not null and P.CREATOR_ID=?");
@@ -164,7 +173,7 @@ QList<Item> categoryItems(const QString &anchor, int me) {
     } else {
         return {};
     }
-    return readItems(Db::select(kHead + where + kOrder, params));
+    return readItems(Db::select(kHead + source + kJoins + where + kOrder, params));
 }
 
 bool SearchCriteria::isEmpty() const {
@@ -216,7 +225,8 @@ QList<Item> searchItems(const SearchCriteria &c, int me) {
         parts << QStringLiteral("P.CREATE_DATETIME is not null and P.FINISH_DATETIME is not null");
     addPeriod(parts, params, QStringLiteral("P.CREATE_DATETIME"), c.createdFrom, c.createdTo);
     addPeriod(parts, params, QStringLiteral("P.FINISH_DATETIME"), c.finishedFrom, c.finishedTo);
-    return readItems(Db::select(kHead + parts.join(QStringLiteral(" and ")) + kOrder, params));
+    return readItems(
+        Db::select(kHead + kAllProcesses + kJoins + parts.join(QStringLiteral(" and ")) + kOrder, params));
 }
 
 QString titleHtml(const Item &it) {

@@ -522,7 +522,9 @@ private slots:
         element(p, 2, 8, 0, '-', "В архив");
         TProcessViewerForm *v = pressButton("ProcessCurrentBtn");
         Msg::Recorder rec;
+        Db::resetStatementCount();
         v->OpenBtnClick(); // a fresh list selects its first row
+        QCOMPARE(Db::statementCount(), 3); // the process, its document, its elements
         auto *card = qobject_cast<TProcessForm *>(w->findChildWindow(QStringLiteral("ProcessViewForm1")));
         QVERIFY(card);
         QCOMPARE(card->windowTitle(), QStringLiteral("Обзор процесса: Новая версия (версия 2)"));
