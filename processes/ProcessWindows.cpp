@@ -1,6 +1,10 @@
 #include "ProcessWindows.h"
 
+#include "TProcessForm.h"
+
 namespace ProcessWindows {
-// Filled in by the windows as they are built.
-void showProcess(TGenMDIForm *, int) {}
+void showProcess(TGenMDIForm *main, int processId) {
+    if (main && processId > 0)
+        TProcessForm::open(main, processId, QStringLiteral("DocProcessViewForm"));
+}
 } // namespace ProcessWindows

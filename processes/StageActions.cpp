@@ -387,22 +387,28 @@ Result shelve(const Actor &a) {
         if (process == 0)
             return done();
 
-        const Rows open = Db::select(QStringLiteral("select ELEMENT_ID, ELEMENT_TYPE from PROCESS_ELEMENT"
-                                                    " where PROCESS_ID=? and FINISH_DATETIME is null"
-                                                    " order by PLACE_ITEM"),
-                                     {process});
-        for (const Row el : open) {
-            const int row = el.toInt(QStringLiteral("ELEMENT_ID"));
-            const int type = el.toInt(QStringLiteral("ELEMENT_TYPE"));
-            if (type == 1 || type == 7)
-                Db::exec(QStringLiteral("update MISSION set STATUS=7 where ID=?"), {row});
-            else if (type >= 2 && type <= 6)
-                Db::exec(sql("update %1 set STATUS=0 where ID=?", stageTables[type - 2]), {row});
-        }
-        Db::exec(QStringLiteral("update PROCESS_LIST set FINISH_DATETIME=current_timestamp where ID=?"),
-                 {process});
+        endProcess(process);
         return done(true);
     });
+}
+
+void endProcess(int processId) {
+    static const char *const stageTables[] = {"CONSIDER", "AGREE", "SIGNATURE", "REGISTRATION",
+                                              "EXAMINATION"};
+    const Rows open = Db::select(QStringLiteral("select ELEMENT_ID, ELEMENT_TYPE from PROCESS_ELEMENT"
+                                                " where PROCESS_ID=? and FINISH_DATETIME is null"
+                                                " order by PLACE_ITEM"),
+                                 {processId});
+    for (const Row el : open) {
+        const int row = el.toInt(QStringLiteral("ELEMENT_ID"));
+        const int type = el.toInt(QStringLiteral("ELEMENT_TYPE"));
+        if (type == 1 || type == 7)
+            Db::exec(QStringLiteral("update MISSION set STATUS=7 where ID=?"), {row});
+        else if (type >= 2 && type <= 6)
+            Db::exec(sql("update %1 set STATUS=0 where ID=?", stageTables[type - 2]), {row});
+    }
+    Db::exec(QStringLiteral("update PROCESS_LIST set FINISH_DATETIME=current_timestamp where ID=?"),
+             {processId});
 }
 
 } // namespace StageActions

@@ -75,6 +75,11 @@ Result registerDocument(const Actor &a, const QString &typedNumber = QString());
 // Handled when the document is already archived or cancelled.
 Result shelve(const Actor &a);
 
+// Interrupts a process inside the caller's transaction: open missions of its
+// unfinished elements are archived, their running stage rows closed, and the
+// process finished. The document is the caller's business.
+void endProcess(int processId);
+
 // The visible values of the "Резолюции" reference list, offered with "В работу".
 QStringList resolutionChoices();
 

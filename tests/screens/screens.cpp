@@ -35,6 +35,8 @@
 #include "processes/TDocumentWayEditorForm.h"
 #include "processes/TPlanEditForm.h"
 #include "processes/TPlanManager.h"
+#include "processes/TProcessForm.h"
+#include "processes/TProcessViewerForm.h"
 #include "reports/ReportsModule.h"
 #include "reports/TDocumentStatusReportForm.h"
 #include "reports/TMissionReportForm.h"
@@ -451,6 +453,59 @@ void documentListShots() {
     list->FindDocClick();
     save(&w, QStringLiteral("documents-search"));
 }
+
+// The process viewer with processes waiting for the user, and one process card.
+void processViewerShots() {
+    const int me = userIdByLogin(QStringLiteral("demo"));
+    const int boss = userIdByLogin(QStringLiteral("admin"));
+    const int card = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT_CARD (NAME) values ('Служебная записка') returning ID"));
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-7200);
+    const char *const titles[] = {"Согласование договора поставки", "Закупка оргтехники",
+                                  "Отпуск сотрудника"};
+    for (int i = 0; i < 3; ++i) {
+        const int doc = Db::insertReturningId(
+            QStringLiteral(
+                "insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, RETURN_TO_IMPROVE)"
+                " values (?, ?, ?, 2, ?) returning ID"),
+            {card, QStringLiteral("Записка № %1").arg(i + 12), boss, i == 1 ? 1 : 0});
+        const int p = Db::insertReturningId(
+            QStringLiteral("insert into PROCESS_LIST (TITLE, CREATOR_ID, DOCUMENT_ID, PROCESS_VERSION)"
+                           " values (?, ?, ?, ?) returning ID"),
+            {QString::fromUtf8(titles[i]), i == 2 ? me : boss, doc, i == 1 ? 2 : 1});
+        const int agree = Db::insertReturningId(
+            QStringLiteral(
+                "insert into AGREE (DOCUMENT_ID, PROCESS_ID, STATUS) values (?, ?, 1) returning ID"),
+            {doc, p});
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, USER_ID,"
+                           " VOTE, ACTUAL) values (?, 1, 1, ?, 0, 1)"),
+            {agree, me});
+        const QString element = QStringLiteral(
+            "insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID, TITLE,"
+            " START_DATETIME, FINISH_DATETIME) values (?, ?, ?, ?, ?, ?, ?)");
+        Db::exec(element,
+                 {p, 1, 2, 0, QStringLiteral("Рассмотрение документа"), started, started.addSecs(600)});
+        Db::exec(element, {p, 2, 3, agree, QStringLiteral("Согласование документа"), started.addSecs(600),
+                           Db::nullTimestamp()});
+        Db::exec(element,
+                 {p, 3, 8, 0, QStringLiteral("Отправка в архив"), Db::nullTimestamp(), Db::nullTimestamp()});
+    }
+    loginAs(me);
+    TGenMDIForm w;
+    Processes::install(&w);
+    showMainWindow(w);
+    w.SelectSection(3);
+    TProcessViewerForm *v = TProcessViewerForm::open(&w, TProcessViewerForm::Entry::Current);
+    if (!v)
+        return;
+    v->subWindow()->move(10, 10);
+    save(&w, QStringLiteral("processes-viewer"));
+    v->OpenBtnClick();
+    if (TChildForm *c = w.activeChild(); c && c != v)
+        c->subWindow()->move(200, 90);
+    save(&w, QStringLiteral("processes-card"));
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -481,6 +536,7 @@ int main(int argc, char *argv[]) {
     documentProjectShots();
     summaryShots();
     documentListShots();
+    processViewerShots();
     {
         TUserSettingsForm settings;
         settings.show();
