@@ -12,6 +12,7 @@
 #include "cards/TDocNumberForm.h"
 #include "core/Attachments.h"
 #include "core/Db.h"
+#include "core/HtmlGrid.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "documents/DocumentWindows.h"
