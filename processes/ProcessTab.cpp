@@ -156,8 +156,12 @@ QList<Line> missionLines(int row) {
     return out;
 }
 
-QString centred(const QString &text) {
-    return QStringLiteral("<p align=\"center\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+// A centred cell; runs of blanks are kept, as in the dates.
+void setCentred(HtmlGrid *g, int row, int column, const QString &text) {
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
+    g->setHtml(row, column, QStringLiteral("<p align=\"center\">") + html + QStringLiteral("</p>"));
+    g->item(row, column)->setData(Qt::DisplayRole, text);
 }
 
 } // namespace
@@ -266,17 +270,17 @@ void show(TDocumentEdit *editor, const Content &content) {
             const bool newStep = i == 0 || e.lines[i - 1].step != l.step;
             if (newStep) {
                 stepStart = r;
-                g->setHtml(r, 0, centred(QStringLiteral("Шаг %1").arg(l.step)));
+                setCentred(g, r, 0, QStringLiteral("Шаг %1").arg(l.step));
             }
             if (newStep || !l.alternative) {
                 cellStart = r;
-                g->setHtml(r, 1, centred(l.section));
+                setCentred(g, r, 1, l.section);
             }
             if (l.alternative)
-                g->setHtml(r, 2, centred(QStringLiteral("или")));
+                setCentred(g, r, 2, QStringLiteral("или"));
             g->setText(r, 3, l.name);
-            g->setHtml(r, 4, centred(l.result));
-            g->setHtml(r, 5, centred(l.date));
+            setCentred(g, r, 4, l.result);
+            setCentred(g, r, 5, l.date);
             g->setCellBackground(r, 0, kFirstColumn);
             // Merge once the step (or cell) is known to end here.
             const bool stepEnds = i + 1 == e.lines.size() || e.lines[i + 1].step != l.step;

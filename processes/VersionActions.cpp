@@ -44,7 +44,10 @@ Live liveOf(int type) {
 }
 
 // Table and column names are the program's own, never input.
-QString sql(const char *text, const char *a, const char *b = "") {
+QString sql(const char *text, const char *a) {
+    return QString::fromLatin1(text).arg(QLatin1String(a));
+}
+QString sql(const char *text, const char *a, const char *b) {
     return QString::fromLatin1(text).arg(QLatin1String(a), QLatin1String(b));
 }
 
