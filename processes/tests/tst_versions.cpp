@@ -640,6 +640,28 @@ private slots:
         settle();
     }
 
+    // A card that numbers documents: "Регистрировать" issues the number at
+    // once, without the dialog, and the editor stays open showing it.
+    void registrationIssuedByTheCard() {
+        Doc d = runningType(5);
+        Db::exec("update DOCUMENT set USE_PREFIX=1, PREFIX_FORMAT='ВХ-$ОБЩСЧ$' where ID=?", {d.id});
+        loginAs(users['E']);
+        auto w = editorWindow();
+        QPointer<TDocumentEdit> e = TDocumentEdit::open(w.get(), d.id, false);
+        Msg::Recorder rec;
+        e->RegisterBtn->click();
+        QVERIFY(!window<TDocNumberForm>(w.get()));
+        QVERIFY(rec.shown.isEmpty());
+        QVERIFY(e && !e->isHidden());
+        QCOMPARE(e->PrefixNumber->text(), QStringLiteral("ВХ-1"));
+        QCOMPARE(Db::scalar("select PREFIX_NUMBER from DOCUMENT where ID=?", {d.id}).toString(),
+                 QStringLiteral("ВХ-1"));
+        QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {d.id}).toInt(), 5);
+        QVERIFY(!e->RegisterBtn->isEnabled());
+        w.reset();
+        settle();
+    }
+
     // Another registrar numbered the document while the dialog was open: the
     // typed number is not written and the editor shows the other one.
     void registrationConflict() {
