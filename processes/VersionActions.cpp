@@ -54,7 +54,9 @@ QString sql(const char *text, const char *a, const char *b) {
 // A mission of the old run becomes a new prepared one with the same content,
 // its current work group and its current files.
 int copyMission(int oldRow, int processId, int documentId) {
-    Db::exec(QStringLiteral("update MISSION set STATUS=0 where ID=?"), {oldRow});
+    // A mission of the old run that is under way stops; one already finished
+    // or archived keeps its state (and its place in the lists).
+    Db::exec(QStringLiteral("update MISSION set STATUS=0 where ID=? and STATUS not in (5, 7)"), {oldRow});
     const Rows old = Db::select(QStringLiteral("select TITLE, DESCRIPTION, WORKER_ID, FINISH_NEED_DATETIME,"
                                                " CREATOR_ID, DOCUMENT_ID from MISSION where ID=?"),
                                 {oldRow});

@@ -398,6 +398,17 @@ private slots:
         QCOMPARE(log(d.id).last(),
                  QStringLiteral("2|<font color=\"#808080\">Запущена новая версия документа — 2.</font>"));
 
+        // A mission under way stops and its copy starts; a finished one keeps its state.
+        for (const int finished : {0, 7}) {
+            const Doc m = runningType(1);
+            if (finished)
+                Db::exec("update MISSION set STATUS=7 where ID=?", {liveRow(m.process, 1)});
+            const auto rm = VersionActions::restart(request(m, Kind::NewVersion, 2, 0));
+            QCOMPARE(rm.outcome, VersionActions::Outcome::Done);
+            QCOMPARE(status("MISSION", liveRow(m.process, 1)), finished);
+            QCOMPARE(status("MISSION", liveRow(rm.processId, 1)), 2);
+        }
+
         // A project has no process: the version is stored and nothing started.
         const Doc project{addDocument()};
         const auto p = VersionActions::restart(request(project, Kind::NewVersion, 2, 0));
@@ -528,6 +539,29 @@ private slots:
         QCOMPARE(count("DOCUMENT_REMARKS where DOCUMENT_ID=?", {d.id}), 1);
         QCOMPARE(summaries, 1);
         QCOMPARE(lists->reloads, 1);
+        w.reset();
+        settle();
+    }
+
+    // Another window of the author returned the document first: the late
+    // click is refused with the message, its buttons go, nothing is written.
+    void lateReturnToWork() {
+        const Doc d = running();
+        sendBack(d);
+        auto w = editorWindow();
+        QPointer<TDocumentEdit> e = TDocumentEdit::open(w.get(), d.id, false);
+        QCOMPARE(VersionActions::restart(request(d, Kind::ReturnToWork, 2)).outcome,
+                 VersionActions::Outcome::Done);
+        const QStringList logBefore = log(d.id);
+        filesOf(e)->addNew(localFile("late.txt"));
+        Msg::Recorder rec;
+        e->ReturnToWorkBtn->click();
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(rec.shown[1].text, StageActions::kHandledMessage);
+        QVERIFY(e && e->ReturnToWorkBtn->isHidden());
+        QCOMPARE(count("PROCESS_LIST where DOCUMENT_ID=?", {d.id}), 2);
+        QCOMPARE(count("DOCUMENT_ATTACHMENT where FILENAME='late.txt'"), 0);
+        QCOMPARE(log(d.id), logBefore);
         w.reset();
         settle();
     }
