@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <future>
+#include <thread>
 
 using namespace TestSupport;
 using VersionActions::Kind;
@@ -892,5 +894,100 @@ private slots:
     }
 };
 
-ORVELIN_TEST_MAIN(TstVersions)
+// Two clients restarting one document at once, on the private server of the
+// test run: the second waits for the first and then finds nothing to do.
+class TstVersionsTwoClients : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Env> env;
+    std::unique_ptr<DbConnection> other;
+
+private slots:
+    void init() {
+        env = std::make_unique<Env>(Env::Data::Empty, false);
+        if (!useServer(*env))
+            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
+        other = secondClient(10);
+    }
+    void cleanup() {
+        other.reset();
+        env.reset();
+    }
+
+    void secondReturnWaitsAndIsRefused() {
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        const int dep = rootDepartment();
+        const int st = addStatus("Сотрудник" + run);
+        const int author = addUser("Автор " + run, "a" + run, "x", dep, st);
+        const int agreer = addUser("Согласующий " + run, "g" + run, "x", dep, st);
+        const int card =
+            Db::insertReturningId("insert into DOCUMENT_CARD (NAME) values ('Письмо') returning ID");
+        const int doc =
+            Db::insertReturningId("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS,"
+                                  " DOCUMENT_VERSION) values (?, 'Письмо', ?, 0, 1) returning ID",
+                                  {card, author});
+        const int p = Db::insertReturningId("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID,"
+                                            " PROCESS_VERSION) values ('Процесс', ?, ?, 1) returning ID",
+                                            {doc, author});
+        const int agree = Db::insertReturningId(
+            "insert into AGREE (DOCUMENT_ID, PROCESS_ID) values (?, ?) returning ID", {doc, p});
+        Db::exec("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, USER_ID) values (?, "
+                 "1, 1, ?)",
+                 {agree, agreer});
+        Db::exec("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID, TITLE)"
+                 " values (?, 1, 3, ?, 'Согласование')",
+                 {p, agree});
+        Processes::advanceProcess(p, 0, doc);
+        QCOMPARE(StageActions::objectToAgreement({doc, agreer, 2}, StageActions::Objection::ToImprove, "Нет")
+                     .outcome,
+                 StageActions::Outcome::Done);
+
+        VersionActions::Request r;
+        r.documentId = doc;
+        r.userId = author;
+        r.stateStep = 2;
+        r.kind = Kind::ReturnToWork;
+        r.version = 2;
+        // The first restart is made but not yet committed when the second starts.
+        auto first = std::make_unique<Transaction>();
+        QCOMPARE(VersionActions::restart(r).outcome, VersionActions::Outcome::Done);
+        std::promise<VersionActions::Outcome> done;
+        std::future<VersionActions::Outcome> result = done.get_future();
+        std::thread client([&] {
+            Db::Use use(*other);
+            try {
+                done.set_value(VersionActions::restart(r).outcome);
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        });
+        const bool waited = result.wait_for(std::chrono::milliseconds(700)) == std::future_status::timeout;
+        first->commit();
+        first.reset();
+        client.join();
+
+        QVERIFY2(waited, "the second restart did not wait for the first");
+        QCOMPARE(result.get(), VersionActions::Outcome::Handled);
+        QCOMPARE(Db::scalar("select count(*) from PROCESS_LIST where DOCUMENT_ID=?", {doc}).toInt(), 2);
+        QCOMPARE(
+            Db::scalar("select count(*) from PROCESS_LIST where DOCUMENT_ID=? and FINISH_DATETIME is null",
+                       {doc})
+                .toInt(),
+            1);
+    }
+};
+
+int main(int argc, char *argv[]) {
+    OrvelinApplication app(argc, argv);
+    TDM dm;
+    int status = 0;
+    {
+        TstVersions tc;
+        status |= QTest::qExec(&tc, argc, argv);
+    }
+    {
+        TstVersionsTwoClients tc;
+        status |= QTest::qExec(&tc, argc, argv);
+    }
+    return status;
+}
 #include "tst_versions.moc"
