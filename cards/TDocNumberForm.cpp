@@ -61,7 +61,11 @@ void TDocNumberForm::OKBtnClick() {
     const QString number = Value->text().trimmed();
     if (number.isEmpty())
         return;
-    Numbering::storeNumber(m_documentId, number);
+    // At registration the number is written by the registration itself, in
+    // one transaction with the rest of it, and only if nobody numbered the
+    // document meanwhile.
+    if (m_reply != Reply::Registration)
+        Numbering::storeNumber(m_documentId, number);
     replyToCaller(int(m_reply), number);
     closeWindow();
 }

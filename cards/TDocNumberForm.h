@@ -6,7 +6,8 @@ class QLineEdit;
 class QPushButton;
 
 // Enters or corrects a document's prefix number by hand. OK stores it and
-// hands it to the calling document editor in the reply slot of the kind.
+// hands it to the calling document editor in the reply slot of the kind; at
+// registration it only hands it over, and the registration stores it.
 class TDocNumberForm : public TChildForm {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "TDocumentEdit.h"
 
 #include "DocumentLogPage.h"
+#include "StageImages.h"
 #include "cards/FieldSamples.h"
 #include "cards/TDocNumberForm.h"
 #include "core/Db.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -77,6 +79,9 @@ TDocumentEdit::TDocumentEdit(TGenMDIForm *main) : TChildForm(main) {
     status->addWidget(StatusPanel1, 1);
     layout->addLayout(status);
 
+    // The logs' "Этап" column draws the stage pictures.
+    ActionLog->Grid->setImageList(Documents::stageImages());
+    RemarkLog->Grid->setImageList(Documents::stageImages());
     readPageSizes();
     resize(820, 640);
 }
@@ -148,8 +153,11 @@ void TDocumentEdit::buildProcessTab() {
     OpenProcessLink->setObjectName(QStringLiteral("OpenProcessLink"));
     EditProcessLink = new QLabel(QStringLiteral("<A href=\"edit\">Редактировать</A>"), ProcessTab);
     EditProcessLink->setObjectName(QStringLiteral("EditProcessLink"));
+    ProcessNameLabel = new QLabel(ProcessTab);
+    ProcessNameLabel->setObjectName(QStringLiteral("ProcessNameLabel"));
+    ProcessNameLabel->setTextFormat(Qt::PlainText);
     top->addWidget(ProcessLabel);
-    top->addStretch();
+    top->addWidget(ProcessNameLabel, 1);
     top->addWidget(OpenProcessLink);
     top->addWidget(EditProcessLink);
     layout->addLayout(top);
@@ -162,6 +170,8 @@ void TDocumentEdit::buildProcessTab() {
     ListGrid->setSelectionMode(QAbstractItemView::MultiSelection);
     ListGrid->setFocusPolicy(Qt::NoFocus);
     connect(ListGrid, &QTableWidget::cellPressed, this, &TDocumentEdit::ListGridCellClick);
+    connect(OpenProcessLink, &QLabel::linkActivated, this, &TDocumentEdit::OpenProcessLinkClick);
+    connect(EditProcessLink, &QLabel::linkActivated, this, &TDocumentEdit::EditProcessLinkClick);
     layout->addWidget(ListGrid, 1);
     ProcessTab->hide();
 }
@@ -232,11 +242,11 @@ void TDocumentEdit::buildButtons() {
         place(b);
     // What a stage button does belongs to the processes; the editor only passes the click on.
     for (QPushButton *b : {ConsiderToWorkBtn, ConsiderToArchiveBtn, AgreeBtn, NoAgreeBtn, RemarkAgreeBtn,
-                           SignatureBtn, NoSignatureBtn, RemarkSignatureBtn, ExaminationBtn, ShelveBtn})
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            if (mainForm() && mainForm()->onStageButton)
-                mainForm()->onStageButton(this, b->objectName());
-        });
+                           SignatureBtn, NoSignatureBtn, RemarkSignatureBtn, RegisterBtn, ExaminationBtn,
+                           ShelveBtn, ReturnToWorkBtn, RunNewVersionBtn})
+        connect(b, &QPushButton::clicked, this, [this, b] { passToProcesses(b->objectName()); });
+    connect(NewVersionBtn, &QPushButton::clicked, this, &TDocumentEdit::NewVersionBtnClick);
+    connect(EditPrefixNumberBtn, &QPushButton::clicked, this, &TDocumentEdit::EditPrefixNumberBtnClick);
     const QString remark =
         QStringLiteral("Добавить замечания по проекту документа, которые будут отображаться в "
                        "закладке замечаний. При этом процесс документа не прерывается.");
@@ -319,10 +329,13 @@ void TDocumentEdit::Reset() {
     qDeleteAll(m_widgets);
     m_widgets.clear();
     m_fields.clear();
-    for (QPushButton *b :
-         {ConsiderToWorkBtn, ConsiderToArchiveBtn, AgreeBtn, NoAgreeBtn, RemarkAgreeBtn, SignatureBtn,
-          NoSignatureBtn, RemarkSignatureBtn, RegisterBtn, ExaminationBtn, ShelveBtn, EditPrefixNumberBtn})
+    for (QPushButton *b : {ConsiderToWorkBtn, ConsiderToArchiveBtn, AgreeBtn, NoAgreeBtn, RemarkAgreeBtn,
+                           SignatureBtn, NoSignatureBtn, RemarkSignatureBtn, RegisterBtn, ExaminationBtn,
+                           ShelveBtn, EditPrefixNumberBtn, ReturnToWorkBtn, NewVersionBtn, RunNewVersionBtn})
         b->hide();
+    RegisterBtn->setEnabled(true);
+    m_pendingVersion = 0;
+    m_pendingFiles.clear();
     setEditorPanelVisible(true);
     m_messagePosted = false;
 }
@@ -423,6 +436,7 @@ void TDocumentEdit::loadDocument(int documentId, const DocumentData::Header *kno
     PageControl->addTab(ProcessTab, QStringLiteral("Процесс"));
     session().LoadRights();
     EditProcessLink->setVisible(session().canRead(QStringLiteral("ProcessMemberEdit")));
+    ReloadProcessTab();
 }
 
 void TDocumentEdit::applyButtons(const DocumentModes::Buttons &b) {
@@ -452,9 +466,57 @@ QStringList TDocumentEdit::dependentFamilies() const {
     return {QStringLiteral("DocNumberForm"), QStringLiteral("DocProcessViewForm")};
 }
 
-void TDocumentEdit::refreshLists() {
-    // Lists and counters of other windows; their failures are theirs.
-    mainForm()->RefreshSummaries();
+void TDocumentEdit::passToProcesses(const QString &name) {
+    if (mainForm() && mainForm()->onStageButton)
+        mainForm()->onStageButton(this, name);
+}
+
+void TDocumentEdit::RefreshOtherWindows() {
+    TGenMDIForm *main = mainForm();
+    if (!main)
+        return;
+    // Other windows' lists are theirs to get right; a failure there must not
+    // undo or interrupt what this window has done.
+    try {
+        main->RefreshSummaries();
+    } catch (const std::exception &) {
+    }
+    if (TChildForm *list = main->findChildWindow(QStringLiteral("DocumentForm"))) {
+        try {
+            QMetaObject::invokeMethod(list, "reloadList");
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void TDocumentEdit::ReloadProcessTab() {
+    if (m_documentId != 0 && !m_createMode)
+        passToProcesses(QStringLiteral("ProcessTab"));
+}
+
+void TDocumentEdit::OpenProcessLinkClick() {
+    passToProcesses(QStringLiteral("OpenProcessLink"));
+}
+
+void TDocumentEdit::EditProcessLinkClick() {
+    passToProcesses(QStringLiteral("EditProcessLink"));
+}
+
+void TDocumentEdit::EditPrefixNumberBtnClick() {
+    TDocNumberForm::open(mainForm(), m_documentId, m_number, windowNumber(),
+                         TDocNumberForm::Reply::Correction, StatusPanel0->text());
+}
+
+void TDocumentEdit::RegistrationDone(const QString &number) {
+    m_number = number;
+    showNumber(m_number);
+    if (m_card.prefixEdit) {
+        EditPrefixNumberBtn->move(RegisterBtn->pos());
+        RegisterBtn->hide();
+        EditPrefixNumberBtn->show();
+    } else {
+        RegisterBtn->setEnabled(false);
+    }
 }
 
 void TDocumentEdit::ReadReplies() {
@@ -462,16 +524,19 @@ void TDocumentEdit::ReadReplies() {
     if (!corrected.isEmpty()) {
         m_number = corrected;
         showNumber(m_number);
-        refreshLists();
+        RefreshOtherWindows();
     }
     const QString registered = takeReply(int(TDocNumberForm::Reply::Registration));
     if (!registered.isEmpty()) {
+        // The typed number is written by the registration itself, together
+        // with the rest of it.
         m_number = registered;
         showNumber(m_number);
-        refreshLists();
+        passToProcesses(QStringLiteral("RegisterNumber"));
     }
-    // Written by the live route and participant editors; the process tab reloads itself.
-    takeReply(46);
+    // Written by the live route and participant editors.
+    if (!takeReply(46).isEmpty())
+        ReloadProcessTab();
     const QString entered = takeReply(int(TDocNumberForm::Reply::AfterCreation));
     if (!entered.isEmpty()) {
         m_number = entered;

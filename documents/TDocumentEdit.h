@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -60,6 +61,24 @@ public:
     void ListGridCellClick(int row, int column);
     // Appends the bold closing row the process loader asks for.
     void AddClosingRow(const QColor &textColor);
+    void NewVersionBtnClick();
+    void EditPrefixNumberBtnClick();
+    void OpenProcessLinkClick();
+    void EditProcessLinkClick();
+
+    // --- what the stage actions use
+    // The process tab of the shown version, filled again.
+    void ReloadProcessTab();
+    // Document lists and counters of other windows; their failures are ignored.
+    void RefreshOtherWindows();
+    // Shows the newest version (and its files) when another one is shown.
+    void ShowNewestVersion();
+    // The caption (without trailing blanks and colons) of the first file field
+    // that holds no file in the shown version; empty when every one has files.
+    QString firstFieldWithoutFiles() const;
+    // The registration is done or was done by someone else: the number is
+    // shown and "Регистрировать" gives way to "Править номер" or is disabled.
+    void RegistrationDone(const QString &number);
 
     // --- state the other parts read
     int documentId() const { return m_documentId; }
@@ -68,6 +87,10 @@ public:
     int stageNumber() const { return m_stage; }
     bool messagePosted() const { return m_messagePosted; }
     QString currentNumber() const { return m_number; }
+    int shownVersion() const { return m_shownVersion; }
+    // The newest version: the stored one, or the one "Новая версия" made.
+    int newestVersion() const { return m_header.version; }
+    bool hasPendingVersion() const { return m_pendingVersion != 0; }
     const DocumentData::Header &header() const { return m_header; }
     QList<TFieldSample *> fieldWidgets() const { return m_widgets; }
     // The values the widgets hold, in slot order.
@@ -124,6 +147,8 @@ public:
     DocumentLogPage *RemarkLog;
     // "Процесс"
     QLabel *ProcessLabel;
+    // The title of the process the tab shows.
+    QLabel *ProcessNameLabel;
     QLabel *OpenProcessLink;
     QLabel *EditProcessLink;
     HtmlGrid *ListGrid;
@@ -146,6 +171,8 @@ private:
     QPushButton *stageButton(const char *name, const QString &caption);
     QPushButton *buttonByName(const QString &name) const;
     void setEditorPanelVisible(bool on);
+    // What a stage button or process link does belongs to the processes.
+    void passToProcesses(const QString &name);
 
     void buildFields(const QList<DocumentData::Field> &fields);
     void layoutFields();
@@ -154,7 +181,6 @@ private:
     void showNumber(const QString &number);
     void readPageSizes();
     void writePageSizes() const;
-    void refreshLists();
     void createDocument(QList<DocumentData::Field> values);
     void saveDocument(QList<DocumentData::Field> values);
 
@@ -166,6 +192,10 @@ private:
     bool m_editable = false; // creator, before registration, not archived or cancelled
     int m_stage = 0;
     int m_shownVersion = 1;
+    // The version "Новая версия" made, not stored until "Запустить"; 0 for
+    // none. Its new files wait here while another version is shown.
+    int m_pendingVersion = 0;
+    QHash<int, QStringList> m_pendingFiles;
     QString m_number; // the prefix number last generated or entered
     DocumentData::Card m_card;
     DocumentData::Header m_header;

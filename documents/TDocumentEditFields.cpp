@@ -178,11 +178,71 @@ void TDocumentEdit::ShowVersionFiles(int version) {
     if (m_createMode || m_documentId == 0)
         return;
     version = qBound(1, version, m_header.version);
-    // Pending file changes belong to the version that was shown.
-    if (m_editable)
+    if (m_pendingVersion != 0 && m_shownVersion == m_pendingVersion) {
+        // The version "Новая версия" made is stored only by "Запустить": its
+        // new files wait in memory meanwhile.
+        m_pendingFiles.clear();
+        for (TFieldSample *w : std::as_const(m_widgets))
+            if (auto *a = qobject_cast<TAttachmentSample *>(w))
+                m_pendingFiles.insert(a->documentObjectId(), a->newPaths());
+    } else if (m_editable) {
+        // Pending file changes belong to the version that was shown.
         SaveFieldValues();
+    }
     fillFiles(version);
-    EnableFileEditing(version == m_header.version && m_header.filesEdit && m_editable);
+    const bool pending = m_pendingVersion != 0 && version == m_pendingVersion;
+    if (pending)
+        for (TFieldSample *w : std::as_const(m_widgets))
+            if (auto *a = qobject_cast<TAttachmentSample *>(w))
+                for (const QString &path : m_pendingFiles.value(a->documentObjectId()))
+                    a->addNew(path);
+    // A new version takes its files whatever the card says about editing them.
+    EnableFileEditing(version == m_header.version && m_editable && (m_header.filesEdit || pending));
+    ReloadProcessTab();
+}
+
+void TDocumentEdit::ShowNewestVersion() {
+    if (DocVersion->value() != m_header.version)
+        DocVersion->setValue(m_header.version);
+}
+
+QString TDocumentEdit::firstFieldWithoutFiles() const {
+    for (TFieldSample *w : std::as_const(m_widgets)) {
+        auto *a = qobject_cast<TAttachmentSample *>(w);
+        if (!a || !a->isEmptyValue())
+            continue;
+        QString caption = a->caption();
+        while (!caption.isEmpty() && (caption.back().isSpace() || caption.back() == QLatin1Char(':')))
+            caption.chop(1);
+        return caption;
+    }
+    return {};
+}
+
+void TDocumentEdit::NewVersionBtnClick() {
+    if (Msg::show(
+            QMessageBox::Warning, QStringLiteral("Предупреждение"),
+            QStringLiteral("Внимание!\nТекущее прохождение документа будет остановлено и возобновлено с "
+                           "самого начала по маршрутной схеме.\n\nВы действительно намерены\nзапустить "
+                           "новую версию документа?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    m_pendingVersion = m_header.version + 1;
+    m_pendingFiles.clear();
+    m_header.version = m_pendingVersion;
+    InfoPanel->setEnabled(true);
+    DocVersion->setRange(1, m_pendingVersion);
+    if (DocVersion->value() == m_pendingVersion)
+        ShowVersionFiles(m_pendingVersion);
+    else
+        DocVersion->setValue(m_pendingVersion);
+    RunNewVersionBtn->move(NewVersionBtn->pos());
+    RunNewVersionBtn->show();
+    NewVersionBtn->hide();
+    OKBtn->hide();
+    Msg::show(QMessageBox::Information, QStringLiteral("Новая версия документа"),
+              QStringLiteral("Создана и открыта форма новой версии документа.\n\nДалее:\n1.  Прикрепите "
+                             "файл(ы) новой версии документа.\n2.  Нажмите кнопку «Запустить»."));
 }
 
 void TDocumentEdit::OKBtnClick() {

@@ -1,10 +1,14 @@
 #include "StageHandlers.h"
 
+#include "ProcessTab.h"
 #include "StageActions.h"
 #include "StageDialogs.h"
+#include "VersionActions.h"
+#include "cards/TDocNumberForm.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "documents/DocumentData.h"
 #include "documents/TDocumentEdit.h"
 
 #include <QLabel>
@@ -37,10 +41,115 @@ void hideStageButtons(TDocumentEdit *e) {
         b->hide();
 }
 
+// "Вернуть в работу" and "Запустить": the new version with its files and the
+// process started again from its first element.
+void restartClick(TDocumentEdit *editor, bool returnToWork) {
+    const QString confirm = QStringLiteral("Подтверждение");
+    if (returnToWork &&
+        Msg::show(QMessageBox::Question, confirm,
+                  QStringLiteral("Внимание! Вы действительно хотите вернуть документ в работу?"),
+                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QString question =
+        returnToWork ? QStringLiteral("Вы действительно намерены вернуть документ в работу?")
+                     : QStringLiteral("Вы действительно намерены запустить новую версию документа?");
+    editor->ShowNewestVersion();
+    const QString empty = editor->firstFieldWithoutFiles();
+    if (!empty.isEmpty() && Msg::show(QMessageBox::Question, confirm,
+                                      QStringLiteral("Внимание! В поле «") + empty +
+                                          QStringLiteral("» не обнаружены новые версии файлов.\n") + question,
+                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+
+    VersionActions::Request req;
+    req.documentId = editor->documentId();
+    req.userId = session().UserId;
+    req.stateStep = editor->stageNumber();
+    req.kind = returnToWork ? VersionActions::Kind::ReturnToWork : VersionActions::Kind::NewVersion;
+    req.version = editor->newestVersion();
+    // Taken once from the widgets; every attempt stores the same values.
+    req.saveFields = [doc = req.documentId, version = editor->shownVersion(),
+                      fields = editor->collectFields()] {
+        QList<DocumentData::Field> copy = fields;
+        DocumentData::saveFieldValues(doc, copy, version);
+    };
+    const VersionActions::Result r = VersionActions::restart(req);
+    if (r.outcome != VersionActions::Outcome::Done) {
+        Msg::warning(StageActions::kHandledMessage, QStringLiteral("Сообщение"));
+        editor->ReturnToWorkBtn->hide();
+        editor->RunNewVersionBtn->hide();
+        return;
+    }
+    editor->RefreshOtherWindows();
+    editor->closeWindow();
+}
+
+// What a registration came to, told in the editor, which stays open.
+void answerRegistration(TDocumentEdit *editor, const StageActions::Result &r) {
+    switch (r.outcome) {
+    case Outcome::Done:
+        editor->RegistrationDone(r.number);
+        editor->RefreshOtherWindows();
+        break;
+    case Outcome::Registered:
+        Msg::warning(StageActions::kRegisteredMessage, QStringLiteral("Сообщение"));
+        editor->RegistrationDone(r.number);
+        editor->RefreshOtherWindows();
+        break;
+    case Outcome::Handled:
+        Msg::warning(StageActions::kHandledMessage, QStringLiteral("Сообщение"));
+        editor->RegisterBtn->hide();
+        break;
+    case Outcome::NeedsNumber:
+        break;
+    }
+}
+
+void registerClick(TGenMDIForm *main, TDocumentEdit *editor, const StageActions::Actor &a) {
+    if (StageActions::issuesNumber(a.documentId)) {
+        answerRegistration(editor, StageActions::registerDocument(a));
+        return;
+    }
+    // Without a number this only tells whether someone numbered the document
+    // meanwhile; it writes nothing.
+    const StageActions::Result r = StageActions::registerDocument(a);
+    if (r.outcome != Outcome::NeedsNumber) {
+        answerRegistration(editor, r);
+        return;
+    }
+    TDocNumberForm::open(main, a.documentId, editor->currentNumber(), editor->windowNumber(),
+                         TDocNumberForm::Reply::Registration, editor->StatusPanel0->text());
+}
+
 } // namespace
 
 void stageButtonClick(TGenMDIForm *main, TDocumentEdit *editor, const QString &button) {
     const StageActions::Actor a{editor->documentId(), session().UserId, editor->stageNumber()};
+    if (button == QLatin1String("ProcessTab")) {
+        ProcessTab::reload(editor);
+        return;
+    }
+    if (button == QLatin1String("EditProcessLink")) {
+        ProcessTab::editRunningElement(main, editor);
+        return;
+    }
+    if (button == QLatin1String("OpenProcessLink")) {
+        ProcessTab::openProcess(main, editor);
+        return;
+    }
+    if (button == QLatin1String("ReturnToWorkBtn") || button == QLatin1String("RunNewVersionBtn")) {
+        restartClick(editor, button == QLatin1String("ReturnToWorkBtn"));
+        return;
+    }
+    if (button == QLatin1String("RegisterBtn")) {
+        registerClick(main, editor, a);
+        return;
+    }
+    if (button == QLatin1String("RegisterNumber")) {
+        answerRegistration(editor, StageActions::registerDocument(a, editor->currentNumber()));
+        return;
+    }
+
     StageActions::Result r;
     if (button == QLatin1String("ConsiderToWorkBtn")) {
         TConsiderRemarkForm d(editor);
@@ -85,7 +194,7 @@ void stageButtonClick(TGenMDIForm *main, TDocumentEdit *editor, const QString &b
             editor->ShelveBtn->hide();
         return;
     }
-    main->RefreshSummaries();
+    editor->RefreshOtherWindows();
     editor->closeWindow();
 }
 

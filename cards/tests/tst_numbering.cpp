@@ -299,17 +299,23 @@ private slots:
     }
 
     // The number dialog stores the number and answers in the slot of its
-    // kind; an empty box does nothing, cancel writes nothing.
+    // kind; an empty box does nothing, cancel writes nothing. At registration
+    // it only answers: the registration stores the number with the rest.
     void numberDialog_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("after creation") << int(TDocNumberForm::Reply::AfterCreation) << "Приказ: Ввод номера";
-        QTest::newRow("at registration") << int(TDocNumberForm::Reply::Registration) << "Приказ: Ввод номера";
-        QTest::newRow("correction") << int(TDocNumberForm::Reply::Correction) << "Приказ: Правка номера";
+        QTest::addColumn<bool>("stores");
+        QTest::newRow("after creation")
+            << int(TDocNumberForm::Reply::AfterCreation) << "Приказ: Ввод номера" << true;
+        QTest::newRow("at registration")
+            << int(TDocNumberForm::Reply::Registration) << "Приказ: Ввод номера" << false;
+        QTest::newRow("correction") << int(TDocNumberForm::Reply::Correction) << "Приказ: Правка номера"
+                                    << true;
     }
     void numberDialog() {
         QFETCH(int, kind);
         QFETCH(QString, caption);
+        QFETCH(bool, stores);
         const int card = addCard(QStringLiteral("Приказ"));
         const int doc = Db::insertReturningId(
             QStringLiteral(
@@ -344,7 +350,7 @@ private slots:
         f->OKBtn->click();
         settle();
         QVERIFY(!w->childWindows().contains(f));
-        QCOMPARE(stored(), QStringLiteral("ОК-7/1"));
+        QCOMPARE(stored(), stores ? QStringLiteral("ОК-7/1") : QStringLiteral("ОК-7"));
         w->showChild(probe);
         QCOMPARE(probe->received, (QMap<int, QString>{{kind, "ОК-7/1"}}));
 
@@ -355,7 +361,7 @@ private slots:
         settle();
         w->showChild(probe);
         QVERIFY(probe->received.isEmpty());
-        QCOMPARE(stored(), QStringLiteral("ОК-7/1"));
+        QCOMPARE(stored(), stores ? QStringLiteral("ОК-7/1") : QStringLiteral("ОК-7"));
 
         // Closing the caller first: the number is stored, nobody is answered.
         f = open();
@@ -367,7 +373,7 @@ private slots:
         settle();
         w->showChild(other);
         QVERIFY(other->received.isEmpty());
-        QCOMPARE(stored(), QStringLiteral("ОК-8"));
+        QCOMPARE(stored(), stores ? QStringLiteral("ОК-8") : QStringLiteral("ОК-7"));
         w.reset();
         settle();
     }

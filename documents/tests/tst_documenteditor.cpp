@@ -793,6 +793,8 @@ private slots:
         QVERIFY(e);
         int refreshed = 0;
         w->onRefreshSummaries = [&] { ++refreshed; };
+        QStringList passed;
+        w->onStageButton = [&](QWidget *, const QString &name) { passed << name; };
         for (int slot : {49, 44, 45}) {
             w->setReply(e->windowNumber(), slot, QStringLiteral("№-%1").arg(slot));
             e->activated();
@@ -800,7 +802,14 @@ private slots:
             QCOMPARE(e->currentNumber(), QStringLiteral("№-%1").arg(slot));
             QVERIFY(w->reply(e->windowNumber(), slot).isEmpty());
         }
-        QCOMPARE(refreshed, 2); // corrected and registered numbers refresh the lists
+        // A corrected number refreshes the lists; a registered one goes on to
+        // the registration, which refreshes them once it is done.
+        QCOMPARE(refreshed, 1);
+        QCOMPARE(passed, QStringList({QStringLiteral("RegisterNumber")}));
+        w->setReply(e->windowNumber(), 46, QStringLiteral("NeedRefresh"));
+        e->activated();
+        QCOMPARE(passed.last(), QStringLiteral("ProcessTab"));
+        QVERIFY(w->reply(e->windowNumber(), 46).isEmpty());
     }
 
     // --- the action log

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/Db.h"
+#include "core/TChildForm.h"
 #include "core/TGenMDIForm.h"
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
@@ -23,6 +24,17 @@
 
 using namespace TestSupport;
 using StageActions::Objection;
+
+namespace {
+// Stands for the document lists window, which a stage action reloads by name.
+class FakeDocumentForm : public TChildForm {
+    Q_OBJECT
+public:
+    using TChildForm::TChildForm;
+    int reloads = 0;
+    Q_INVOKABLE void reloadList() { ++reloads; }
+};
+} // namespace
 using StageActions::Outcome;
 Q_DECLARE_METATYPE(StageActions::Outcome)
 
@@ -625,11 +637,16 @@ private:
     }
 
 private slots:
-    // "Согласовано" votes and closes the editor.
+    // "Согласовано" votes, refreshes the summaries and the document lists,
+    // and closes the editor.
     void agreeButton() {
         const Fixture f = start(3, "1.1:A 1.2:B", 4);
         loginAs(users['A']);
         auto w = editorWindow();
+        int summaries = 0;
+        w->onRefreshSummaries = [&] { ++summaries; };
+        auto *lists = w->createChild<FakeDocumentForm>(QStringLiteral("DocumentForm"), 1);
+        w->showChild(lists);
         QPointer<TDocumentEdit> e = TDocumentEdit::open(w.get(), f.doc, false);
         QVERIFY(e && !e->AgreeBtn->isHidden());
         e->AgreeBtn->click();
@@ -638,6 +655,8 @@ private slots:
         QCOMPARE(votes("DOCUMENT_AGREE_ROUTE", "AGREE_ID", f.row), QStringLiteral("1 0"));
         QCOMPARE(texts("DOCUMENT_ACTIONS", f.doc),
                  QStringList({"2|<font color=\"#808080\">Документ согласован.</font>"}));
+        QCOMPARE(summaries, 1);
+        QCOMPARE(lists->reloads, 1);
         w.reset();
         settle();
     }

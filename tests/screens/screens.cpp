@@ -10,6 +10,7 @@
 #include "core/TUserSettingsForm.h"
 #include "documents/DocumentWindows.h"
 #include "documents/DocumentsModule.h"
+#include "documents/TDocumentEdit.h"
 #include "documents/TDocumentForm.h"
 #include "documents/TDocumentProjectManagerForm.h"
 #include "documents/TTotalTableForm.h"
@@ -234,6 +235,64 @@ void processShots() {
         save(&w, QStringLiteral("processes-route"));
     }
     manager->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The document editor's process tab: a document in agreement whose route
+// has a first vote, with signing and the dispatch to follow.
+void documentProcessShots() {
+    const int admin = userIdByLogin(QStringLiteral("admin"));
+    const int demo = userIdByLogin(QStringLiteral("demo"));
+    loginAs(admin);
+    TGenMDIForm w;
+    Documents::install(&w);
+    Processes::install(&w);
+    showMainWindow(w);
+    const int card =
+        Db::insertReturningId(QStringLiteral("insert into DOCUMENT_CARD (NAME) values (?) returning ID"),
+                              {QStringLiteral("Служебная записка")});
+    const int doc = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, DOCUMENT_VERSION)"
+                       " values (?, ?, ?, 0, 1) returning ID"),
+        {card, QStringLiteral("О графике отпусков"), admin});
+    const int p = Db::insertReturningId(
+        QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID, PROCESS_VERSION)"
+                       " values (?, ?, ?, 1) returning ID"),
+        {QStringLiteral("Согласование записки"), doc, admin});
+    auto stage = [&](const char *table) {
+        return Db::insertReturningId(
+            QStringLiteral("insert into %1 (DOCUMENT_ID, PROCESS_ID) values (?, ?) returning ID").arg(table),
+            {doc, p});
+    };
+    const int agree = stage("AGREE");
+    const int sign = stage("SIGNATURE");
+    for (const auto &[step, user] : {std::pair{1, admin}, std::pair{1, demo}, std::pair{2, demo}})
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, USER_ID)"
+                           " values (?, ?, 1, ?)"),
+            {agree, step, user});
+    Db::exec(QStringLiteral("insert into DOCUMENT_SIGNATURE_MEMBERS (SIGNATURE_ID, USER_ID) values (?, ?)"),
+             {sign, admin});
+    int place = 0;
+    for (const auto &[type, row] : {std::pair{3, agree}, std::pair{4, sign}, std::pair{8, 0}})
+        Db::exec(
+            QStringLiteral("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID,"
+                           " TITLE) values (?, ?, ?, ?, ?)"),
+            {p, ++place, type, row ? QVariant(row) : Db::nullInt(), QStringLiteral("Этап")});
+    w.AdvanceProcess(p, 0, doc);
+    Db::exec(QStringLiteral(
+                 "update DOCUMENT_AGREE_ROUTE set VOTE=1 where AGREE_ID=? and USER_ID=? and STEP_ITEM=1"),
+             {agree, admin});
+    Db::exec(QStringLiteral(
+                 "update DOCUMENT_AGREE_ROUTE set VOTE=-1 where AGREE_ID=? and USER_ID=? and STEP_ITEM=1"),
+             {agree, demo});
+    w.OpenDocument(doc, false);
+    if (auto *e = qobject_cast<TDocumentEdit *>(w.activeChild())) {
+        e->subWindow()->move(40, 20);
+        e->PageControl->setCurrentWidget(e->ProcessTab);
+        save(&w, QStringLiteral("document-process"));
+        e->closeWindow();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -529,6 +588,7 @@ int main(int argc, char *argv[]) {
     organisationShots();
     cardShots();
     processShots();
+    documentProcessShots();
     referenceListShots();
     reportShots();
     missionShots();
