@@ -30,9 +30,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,13 +125,18 @@ TDocumentEdit *editorOf(Desk &d) {
     return child<TDocumentEdit>(d.w.get());
 }
 
-QString stageClick(Desk &d, int category, int doc, const char *button) {
+// arm: runs just before the click, so a dialog handler is set up for the
+// dialog that click opens and for no earlier one.
+QString stageClick(Desk &d, int category, int doc, const char *button,
+                   const std::function<void()> &arm = {}) {
     if (QString e = openFromInbox(d, category, doc); !e.isEmpty())
         return e;
     TDocumentEdit *e = editorOf(d);
     ROAD_CHECK(e, "no editor opened");
     auto *b = e->findChild<QPushButton *>(QLatin1String(button));
     ROAD_CHECK(b && !b->isHidden(), "the stage button is not offered");
+    if (arm)
+        arm();
     b->click();
     settle();
     ROAD_CHECK(d.rec.shown.isEmpty(), "a message was shown");
@@ -186,38 +193,39 @@ QString launch(Desk &d) {
 }
 
 QString consider(Desk &d, int doc) {
-    onDialog<TConsiderRemarkForm>([](TConsiderRemarkForm *f) {
-        f->ConsiderRemark->setPlainText(QStringLiteral("Согласовать и подписать"));
-        f->OKBtn->click();
+    return stageClick(d, 1, doc, "ConsiderToWorkBtn", [] {
+        onDialog<TConsiderRemarkForm>([](TConsiderRemarkForm *f) {
+            f->ConsiderRemark->setPlainText(QStringLiteral("Согласовать и подписать"));
+            f->OKBtn->click();
+        });
     });
-    return stageClick(d, 1, doc, "ConsiderToWorkBtn");
 }
 
 QString sendBack(Desk &d, int doc) {
-    onDialog<TRemarkForm>([](TRemarkForm *f) {
-        f->Remark->setPlainText(QStringLiteral("Нет сметы"));
-        f->OKBtn->click();
+    return stageClick(d, 2, doc, "NoAgreeBtn", [] {
+        onDialog<TRemarkForm>([](TRemarkForm *f) {
+            f->Remark->setPlainText(QStringLiteral("Нет сметы"));
+            f->OKBtn->click();
+        });
     });
-    return stageClick(d, 2, doc, "NoAgreeBtn");
 }
 
-QString newVersion(Desk &d, int doc, const QString &file) {
-    // The author finds it among his own documents in agreement.
+// The author adds the new file to version 2 and returns the document to work.
+QString returnToWork(Desk &d, int doc, const QString &file) {
+    // He finds it among his own documents in agreement.
     if (QString e = openFromInbox(d, 12, doc); !e.isEmpty())
         return e;
     TDocumentEdit *e = editorOf(d);
     ROAD_CHECK(e, "no editor opened");
-    ROAD_CHECK(!e->NewVersionBtn->isHidden(), "no new version offered");
-    e->NewVersionBtn->click(); // asks, then tells what to do next
-    settle();
-    d.rec.shown.clear();
+    ROAD_CHECK(!e->ReturnToWorkBtn->isHidden(), "no return to work offered");
+    ROAD_CHECK(e->DocVersion->value() == 2, "the editor does not show version 2");
     auto *attachments = qobject_cast<TAttachmentSample *>(e->fieldWidgets().value(1));
     ROAD_CHECK(attachments, "no file field");
     attachments->addNew(file);
-    ROAD_CHECK(!e->RunNewVersionBtn->isHidden(), "no start offered for the new version");
-    e->RunNewVersionBtn->click();
+    d.rec.answerNext(QMessageBox::Yes);
+    e->ReturnToWorkBtn->click();
     settle();
-    ROAD_CHECK(d.rec.shown.isEmpty(), "a message was shown");
+    ROAD_CHECK(d.rec.shown.size() == 1, "more than the confirmation was shown");
     return {};
 }
 
@@ -252,6 +260,24 @@ QString execute(Desk &d, int doc) {
     return {};
 }
 
+// The document is listed in the category, and nothing of it waits in "Мне".
+QString inArchive(Desk &d, int category, int doc) {
+    TDocumentForm *list = TDocumentForm::showFor(d.w.get(), TDocumentForm::Entry::ByDocuments);
+    ROAD_CHECK(list, "no document list");
+    auto listed = [&] {
+        for (int r = 0; r < list->Grid->rowCount(); ++r)
+            if (list->Grid->item(r, TDocumentForm::IdColumn) &&
+                list->Grid->item(r, TDocumentForm::IdColumn)->text().toInt() == doc)
+                return true;
+        return false;
+    };
+    list->showCategory(30);
+    ROAD_CHECK(!listed(), "the archived document still waits for the user");
+    list->showCategory(category);
+    ROAD_CHECK(listed(), "the document is not in the archive");
+    return {};
+}
+
 // One step by name, as the session's user.
 QString runStep(const QString &step, const QString &file = {}) {
     Desk d;
@@ -266,8 +292,8 @@ QString runStep(const QString &step, const QString &file = {}) {
         return stageClick(d, 2, doc, "AgreeBtn");
     if (step == QLatin1String("sendBack"))
         return sendBack(d, doc);
-    if (step == QLatin1String("newVersion"))
-        return newVersion(d, doc, file);
+    if (step == QLatin1String("returnToWork"))
+        return returnToWork(d, doc, file);
     if (step == QLatin1String("sign"))
         return stageClick(d, 3, doc, "SignatureBtn");
     if (step == QLatin1String("register"))
@@ -276,6 +302,10 @@ QString runStep(const QString &step, const QString &file = {}) {
         return stageClick(d, 5, doc, "ExaminationBtn");
     if (step == QLatin1String("execute"))
         return execute(d, doc);
+    if (step == QLatin1String("archiveFromMe"))
+        return inArchive(d, 22, doc);
+    if (step == QLatin1String("archiveToMe"))
+        return inArchive(d, 21, doc);
     return QStringLiteral("unknown step ") + step;
 }
 
@@ -285,10 +315,11 @@ struct Step {
     const char *step;
 };
 const Step kRoad[] = {
-    {"author", "create"},       {"author", "launch"},      {"director", "consider"}, {"lawyer", "agree"},
-    {"accountant", "sendBack"}, {"author", "newVersion"},  {"director", "consider"}, {"lawyer", "agree"},
-    {"accountant", "agree"},    {"deputy2", "agree"},      {"director", "sign"},     {"lawyer", "sign"},
-    {"accountant", "sign"},     {"registrar", "register"}, {"reader", "examine"},    {"worker", "execute"},
+    {"author", "create"},        {"author", "launch"},       {"director", "consider"}, {"lawyer", "agree"},
+    {"accountant", "sendBack"},  {"author", "returnToWork"}, {"director", "consider"}, {"lawyer", "agree"},
+    {"accountant", "agree"},     {"deputy2", "agree"},       {"director", "sign"},     {"lawyer", "sign"},
+    {"accountant", "sign"},      {"registrar", "register"},  {"reader", "examine"},    {"worker", "execute"},
+    {"author", "archiveFromMe"}, {"lawyer", "archiveToMe"},
 };
 
 int clientMain(const QString &login) {
@@ -359,6 +390,7 @@ class TstRoad : public QObject {
                                 " OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH) values (?, 2, 4, ?, 0, 80)"),
                  {card, QStringLiteral("Файлы")});
         grant(st, QStringLiteral("DocCard%1").arg(card));
+        grant(st, QStringLiteral("MissionFinishByWorker"));
 
         const int plan = Db::insertReturningId(
             QStringLiteral("insert into PLAN_LIST (TITLE, VISIBLE) values (?, 1) returning ID"),
@@ -433,8 +465,11 @@ class TstRoad : public QObject {
                      {doc})
                      .toString(),
                  QStringLiteral("смета.txt"));
+        // Nothing waits for anybody: a mission of the superseded run stays prepared.
         QCOMPARE(
-            Db::scalar(QStringLiteral("select count(*) from MISSION where DOCUMENT_ID=? and STATUS<7"), {doc})
+            Db::scalar(
+                QStringLiteral("select count(*) from MISSION where DOCUMENT_ID=? and STATUS between 1 and 6"),
+                {doc})
                 .toInt(),
             0);
     }
