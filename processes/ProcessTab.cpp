@@ -1,9 +1,6 @@
 #include "ProcessTab.h"
 
 #include "ProcessWindows.h"
-#include "TDocumentWayEditorForm.h"
-#include "TMemberForm.h"
-#include "TRegistratorNameForm.h"
 #include "TemplateData.h"
 #include "core/Db.h"
 #include "core/HtmlGrid.h"
@@ -326,27 +323,20 @@ void editRunningElement(TGenMDIForm *main, TDocumentEdit *editor) {
     if (r.processId == 0 || r.row == 0)
         return;
     TemplateData::EditorCall call;
-    call.mode = TemplateData::Mode::Live;
     call.id = r.row;
     call.type = r.type;
     call.caller = editor->windowNumber();
     call.replyKind = TemplateData::kDocumentRefreshKind;
-    call.caption = r.title + QStringLiteral(": Участники");
+    call.caption = r.title + (r.type == TypeRegistration ? QStringLiteral(": Регистратор документа")
+                                                         : QStringLiteral(": Участники"));
     call.statusText = QStringLiteral("<b>") + r.title.toHtmlEscaped() + QStringLiteral("</b>");
     switch (r.type) {
     case TypeRegistration:
-        call.caption = r.title + QStringLiteral(": Регистратор документа");
-        call.heading = QStringLiteral("Регистратор документа");
-        TRegistratorNameForm::open(main, QStringLiteral("ProcessStateRegistratorNameForm"), call);
-        break;
     case TypeConsider:
     case TypeAgree:
-        call.label = QStringLiteral("Участники прохождения документа:");
-        TDocumentWayEditorForm::open(main, QStringLiteral("ProcessStateDocumentWayEditorForm"), call);
-        break;
     case TypeSignature:
     case TypeExamination:
-        TMemberForm::open(main, QStringLiteral("ProcessStateMemberForm"), call);
+        ProcessWindows::openLiveEditor(main, QStringLiteral("ProcessState"), call);
         break;
     case TypeMission:
     case TypeExecution: {

@@ -3,6 +3,7 @@
 #include "missions/TMissionEditForm.h"
 
 #include "PlanData.h"
+#include "ProcessWindows.h"
 
 #include "TProcessNameForm.h"
 #include "core/Msg.h"
@@ -377,7 +378,17 @@ void TProcessMaster::SeeBtnClick() {
         call.replyKind =
             e.liveId ? TMissionEditForm::kWizardExistingReply : TMissionEditForm::kWizardNewReply;
         TMissionEditForm::openProcessMission(mainForm(), call);
+        return;
     }
+    TemplateData::EditorCall call;
+    call.id = e.liveId;
+    call.type = e.type;
+    call.caller = windowNumber();
+    call.replyKind = TemplateData::kWizardRowKind;
+    call.row = row;
+    call.caption = QStringLiteral("Запуск процесса: ") + e.title;
+    call.statusText = QStringLiteral("<b>") + e.title.toHtmlEscaped() + QStringLiteral("</b>");
+    ProcessWindows::openLiveEditor(mainForm(), QStringLiteral("Process"), call);
 }
 
 void TProcessMaster::RenameBtnClick() {

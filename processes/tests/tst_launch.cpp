@@ -6,8 +6,11 @@
 #include "documents/TSelectDocumentForm.h"
 #include "processes/LaunchData.h"
 #include "processes/ProcessesModule.h"
+#include "processes/TDocumentWayEditorForm.h"
+#include "processes/TMemberForm.h"
 #include "processes/TProcessMaster.h"
 #include "processes/TProcessNameForm.h"
+#include "processes/TRegistratorNameForm.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -17,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -562,6 +566,125 @@ private slots:
         w->ToStep4Btn->click();
         QCOMPARE(w->step(), 4);
         QCOMPARE(Db::scalar("select DOCUMENT_ID from PROCESS_LIST").toInt(), doc);
+        mw.reset();
+    }
+
+    // "Просмотр" on step 4 opens each element's people in its live editor,
+    // titled for the launch; saving answers the wizard, which marks the row
+    // ready, and the launch runs with the people chosen there.
+    void wizardEditsParticipants() {
+        plan = addPlan("Просмотр");
+        const int c = addPlanElement(plan, 1, 2, "Рассмотрение документа 1");
+        addRouteCell(c, 1, 1, vacant);
+        const int a = addPlanElement(plan, 2, 3, "Согласование документа 1");
+        addRouteCell(a, 1, 1, director);
+        const int s = addPlanElement(plan, 3, 4, "Подписание документа 1");
+        addMember(s, director);
+        const int e = addPlanElement(plan, 4, 6, "Ознакомление с документом 1");
+        addMember(e, vacant);
+        const int r = addPlanElement(plan, 5, 5, "Регистрация документа");
+        Db::exec("insert into DOCUMENT_PLAN_REGISTRATION (ELEMENT_ID, POST_ID) values (?, ?)", {r, director});
+        grant(status, QStringLiteral("Plan%1").arg(plan));
+        const QString dirName = "Главный Глеб Глебович", dir2Name = "Заместитель Захар Захарович",
+                      lawName = "Правов Павел Павлович";
+
+        auto mw = mainWindow();
+        Msg::Recorder rec;
+        TProcessMaster *w = openWizard(mw.get());
+        QVERIFY(w);
+        w->ToStep2Btn->click();
+        w->ToStep3Btn->click();
+        mw->setReply(w->windowNumber(), 28, QString::number(doc));
+        w->activated();
+        w->ToStep4Btn->click();
+        QCOMPARE(w->step(), 4);
+        QCOMPARE(column(w->ProcessElementGrid, 3),
+                 QStringList({"Готов", "Готов", "Готов", "Не готов", "Готов"}));
+
+        struct Case {
+            int row;
+            QString family;
+            QString heading;
+            std::function<void(TChildForm *)> edit;
+        };
+        const QList<Case> cases = {
+            {1, "ProcessDocumentWayEditorForm", "Просмотр рассмотрения документа",
+             [&](TChildForm *f) {
+                 auto *ed = qobject_cast<TDocumentWayEditorForm *>(f);
+                 QCOMPARE(ed->TitleLabel->text(), QStringLiteral("Участники прохождения документа:"));
+                 ed->fillCell(1, 1, {dirName});
+                 ed->fillCell(2, 1, {lawName});
+                 ed->OKBtn->click();
+             }},
+            {2, "ProcessDocumentWayEditorForm", "Просмотр согласования документа",
+             [&](TChildForm *f) {
+                 auto *ed = qobject_cast<TDocumentWayEditorForm *>(f);
+                 ed->fillCell(1, 1, {lawName});
+                 ed->OKBtn->click();
+             }},
+            {3, "ProcessMemberForm", "Просмотр подписания документа",
+             [&](TChildForm *f) {
+                 auto *ed = qobject_cast<TMemberForm *>(f);
+                 QCOMPARE(ed->names(), QStringList({dirName, dir2Name}));
+                 ed->setMembers({dir2Name, lawName}, {});
+                 ed->OKBtn->click();
+             }},
+            {4, "ProcessMemberForm", "Просмотр ознакомления с документом",
+             [&](TChildForm *f) {
+                 auto *ed = qobject_cast<TMemberForm *>(f);
+                 QVERIFY(ed->names().isEmpty());
+                 ed->setMembers({dirName}, {});
+                 ed->OKBtn->click();
+             }},
+            {5, "ProcessRegistratorNameForm", "Регистратор документа",
+             [&](TChildForm *f) {
+                 auto *ed = qobject_cast<TRegistratorNameForm *>(f);
+                 QCOMPARE(ed->registratorId(), dir1);
+                 ed->setRegistrator(lawyer1, lawName);
+                 ed->OKBtn->click();
+             }},
+        };
+        for (const Case &k : cases) {
+            const QString title = w->ProcessElementGrid->item(k.row - 1, 2)->text();
+            w->ProcessElementGrid->selectRow(k.row - 1);
+            w->SeeBtn->click();
+            auto *f = qobject_cast<TChildForm *>(mw->findChildWindow(k.family + "1"));
+            QVERIFY2(f, qPrintable(k.family));
+            QCOMPARE(f->windowTitle(), "Запуск процесса: " + title);
+            QCOMPARE(child<QLabel>(f, "CaptionBar")->text(), k.heading);
+            QCOMPARE(child<QLabel>(f, "StatusBar")->text(), "<b>" + title + "</b>");
+            k.edit(f);
+            flush();
+            QVERIFY2(!mw->findChildWindow(k.family + "1"), qPrintable(k.family));
+            w->activated();
+            QCOMPARE(w->ProcessElementGrid->item(k.row - 1, 3)->text(), QStringLiteral("Готов"));
+        }
+        QVERIFY(rec.shown.isEmpty());
+
+        w->FinishBtn->click();
+        flush();
+        QVERIFY(!mw->findChildWindow("ProcessMaster1"));
+        const int p = Db::scalar("select ID from PROCESS_LIST").toInt();
+        auto live = [p](int place) {
+            return Db::scalar("select ELEMENT_ID from PROCESS_ELEMENT where PROCESS_ID=? and PLACE_ITEM=?",
+                              {p, place})
+                .toInt();
+        };
+        QCOMPARE(
+            route("DOCUMENT_CONSIDER_ROUTE", "CONSIDER_ID", live(1)),
+            QStringList({QStringLiteral("1.1:%1/0").arg(dir1), QStringLiteral("1.2:%1/0").arg(lawyer1)}));
+        QCOMPARE(route("DOCUMENT_AGREE_ROUTE", "AGREE_ID", live(2)),
+                 QStringList({QStringLiteral("1.1:%1/0").arg(lawyer1)}));
+        QList<int> signers = {dir2, lawyer1};
+        std::sort(signers.begin(), signers.end());
+        QCOMPARE(users("select USER_ID from DOCUMENT_SIGNATURE_MEMBERS where SIGNATURE_ID=? and ACTUAL=1",
+                       live(3)),
+                 signers);
+        QCOMPARE(users("select USER_ID from DOCUMENT_EXAMINATION_MEMBERS where EXAMINATION_ID=? and ACTUAL=1",
+                       live(4)),
+                 QList<int>({dir1}));
+        QCOMPARE(Db::scalar("select USER_ID from REGISTRATION where ID=?", {live(5)}).toInt(), lawyer1);
+        QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {doc}).toInt(), 1);
         mw.reset();
     }
 
