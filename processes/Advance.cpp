@@ -1,4 +1,5 @@
 #include "Advance.h"
+#include "ElementTypes.h"
 
 #include "DocumentStatus.h"
 #include "core/Db.h"
@@ -6,17 +7,7 @@
 namespace Processes {
 namespace {
 
-// Element type codes of PROCESS_ELEMENT.ELEMENT_TYPE.
-enum : int {
-    TypeMission = 1,
-    TypeConsider = 2,
-    TypeAgree = 3,
-    TypeSignature = 4,
-    TypeRegistration = 5,
-    TypeExamination = 6,
-    TypeExecution = 7,
-    TypeArchive = 8
-};
+using namespace ElementTypes;
 
 bool hasDocument(int documentId) {
     return documentId > 0;

@@ -1,4 +1,5 @@
 #include "LaunchData.h"
+#include "ElementTypes.h"
 
 #include "Advance.h"
 #include "core/Db.h"
@@ -7,16 +8,7 @@
 namespace LaunchData {
 namespace {
 
-enum : int {
-    TypeMission = 1,
-    TypeConsider = 2,
-    TypeAgree = 3,
-    TypeSignature = 4,
-    TypeRegistration = 5,
-    TypeExamination = 6,
-    TypeExecution = 7,
-    TypeArchive = 8
-};
+using namespace ElementTypes;
 
 // A route: one row per template post, each with the first visible holder of
 // the post, in the template's order. Gives the number of rows written.

@@ -1,4 +1,5 @@
 #include "ProcessTab.h"
+#include "ElementTypes.h"
 
 #include "ProcessWindows.h"
 #include "TemplateData.h"
@@ -14,16 +15,7 @@
 namespace ProcessTab {
 namespace {
 
-enum : int {
-    TypeMission = 1,
-    TypeConsider = 2,
-    TypeAgree = 3,
-    TypeSignature = 4,
-    TypeRegistration = 5,
-    TypeExamination = 6,
-    TypeExecution = 7,
-    TypeArchive = 8
-};
+using namespace ElementTypes;
 
 const QColor kHeadingBackground(0xF4, 0xF4, 0xF4);
 const QColor kFirstColumn(0xF8, 0xF9, 0xFA);

@@ -1,4 +1,5 @@
 #include "VersionActions.h"
+#include "ElementTypes.h"
 
 #include "Advance.h"
 #include "DocumentStatus.h"
@@ -8,16 +9,7 @@
 namespace VersionActions {
 namespace {
 
-enum : int {
-    TypeMission = 1,
-    TypeConsider = 2,
-    TypeAgree = 3,
-    TypeSignature = 4,
-    TypeRegistration = 5,
-    TypeExamination = 6,
-    TypeExecution = 7,
-    TypeArchive = 8
-};
+using namespace ElementTypes;
 
 // The live table of each element type with the table of its participants.
 struct Live {
