@@ -41,6 +41,7 @@ if [ -z "$slow" ]; then
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_missions" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_cards" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_processes" 127.0.0.1 "$port" "$server/bench.fdb"
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_editor" 127.0.0.1 "$port" "$server/bench.fdb"
   exit 0
 fi
 
