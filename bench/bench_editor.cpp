@@ -15,6 +15,7 @@
 #include "core/Pager.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "documents/DocumentLog.h"
 #include "documents/DocumentLogPage.h"
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
@@ -180,6 +181,12 @@ void bench(TGenMDIForm *w, const Size &s, int doc) {
         QStringLiteral("log: last page (of 100)"), s, [&] { log->goToPage(1); },
         [&] { click(log->PagerBar->GoLastPageBtn); });
     log->setPageSize(10);
+    // The statements alone, without the grid: what the database's part is.
+    const int lastOf100 = qMax(1, (s.entries + 99) / 100);
+    measure(QStringLiteral("log data: last page of 100"), s, nullptr,
+            [&] { DocumentLog::page(DocumentLog::Table::Actions, doc, lastOf100, 100); });
+    measure(QStringLiteral("log data: page 1 of 100"), s, nullptr,
+            [&] { DocumentLog::page(DocumentLog::Table::Actions, doc, 1, 100); });
 
     DocumentLogPage *remarks = e->RemarkLog;
     measure(
