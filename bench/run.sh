@@ -42,6 +42,7 @@ if [ -z "$slow" ]; then
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_cards" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_processes" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_launch" 127.0.0.1 "$port" "$server/bench.fdb"
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_editor" 127.0.0.1 "$port" "$server/bench.fdb"
   exit 0
 fi
 

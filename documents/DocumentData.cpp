@@ -35,12 +35,18 @@ void insertFiles(Field &f, int version) {
     f.newFiles.clear();
 }
 
-void writeValues(int documentId, QList<Field> &work, int version) {
-    for (Field &f : work) {
+void writeValues(int documentId, QList<Field> &work, int version, const QList<Field> *before) {
+    for (int i = 0; i < work.size(); ++i) {
+        Field &f = work[i];
         takeTypedEntry(f);
-        Db::exec(QStringLiteral("update DOCUMENT_OBJECT set TEXT_VALUE=?, COMBO_INDEX=? where ID=? and "
-                                "DOCUMENT_ID=?"),
-                 {textValue(f), comboValue(f), f.id, documentId});
+        // A field that still holds what was read costs nothing: a save then
+        // issues statements for what changed, not for every field.
+        const bool unchanged =
+            before && i < before->size() && (*before)[i].id == f.id && sameValue(f, (*before)[i]);
+        if (!unchanged)
+            Db::exec(QStringLiteral("update DOCUMENT_OBJECT set TEXT_VALUE=?, COMBO_INDEX=? where ID=? and "
+                                    "DOCUMENT_ID=?"),
+                     {textValue(f), comboValue(f), f.id, documentId});
         if (f.kind != FilesKind)
             continue;
         for (int removed : std::as_const(f.removedFiles))
@@ -217,6 +223,12 @@ QVariant textValue(const Field &f) {
     return Db::nullText();
 }
 
+bool sameValue(Field a, Field b) {
+    takeTypedEntry(a);
+    takeTypedEntry(b);
+    return textValue(a) == textValue(b) && comboValue(a) == comboValue(b);
+}
+
 QVariant comboValue(const Field &f) {
     switch (f.kind) {
     case ComboKind:
@@ -374,18 +386,19 @@ QHash<int, QList<StoredFile>> filesOf(int documentId, int version) {
     return out;
 }
 
-void saveFieldValues(int documentId, QList<Field> &fields, int version) {
+void saveFieldValues(int documentId, QList<Field> &fields, int version, const QList<Field> *before) {
     QList<Field> work = fields;
     Transaction t;
-    writeValues(documentId, work, version);
+    writeValues(documentId, work, version, before);
     t.commit();
     fields = work;
 }
 
-void save(int documentId, QList<Field> &fields, int version, int userId, int stateStep) {
+void save(int documentId, QList<Field> &fields, int version, int userId, int stateStep,
+          const QList<Field> *before) {
     QList<Field> work = fields;
     Transaction t;
-    writeValues(documentId, work, version);
+    writeValues(documentId, work, version, before);
     Db::exec(
         QStringLiteral("insert into DOCUMENT_ACTIONS (DOCUMENT_ID, USER_ID, MESSAGE_TEXT, STATE_STEP) values "
                        "(?, ?, ?, ?)"),

@@ -91,6 +91,9 @@ void takeTypedEntry(Field &f);
 // DOCUMENT_OBJECT.TEXT_VALUE and COMBO_INDEX of a field as its kind stores them.
 QVariant textValue(const Field &f);
 QVariant comboValue(const Field &f);
+// Whether two fields would store the same value (typed list text taken as it
+// would be stored); files and options aside.
+bool sameValue(Field a, Field b);
 
 // --- creation
 struct Created {
@@ -133,11 +136,14 @@ QList<Field> fields(int documentId);
 // Stored files of one version of the document, by field row ID, one statement.
 QHash<int, QList<StoredFile>> filesOf(int documentId, int version);
 
-// Writes every field's value and the file changes (removals, new files under
+// Writes the fields' values and the file changes (removals, new files under
 // the given version) in one transaction; new files' IDs go to storedFiles.
-void saveFieldValues(int documentId, QList<Field> &fields, int version);
+// before: the values as they were read, slot by slot; a field that still
+// holds its value there is not written (its file changes still are).
+void saveFieldValues(int documentId, QList<Field> &fields, int version, const QList<Field> *before = nullptr);
 // Saving from the editor: the values and the log entry about it, together.
-void save(int documentId, QList<Field> &fields, int version, int userId, int stateStep);
+void save(int documentId, QList<Field> &fields, int version, int userId, int stateStep,
+          const QList<Field> *before = nullptr);
 
 // The active mission of a document in execution; 0 when none is left.
 int activeMission(int documentId);

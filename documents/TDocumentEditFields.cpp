@@ -164,7 +164,9 @@ void TDocumentEdit::EnableFileEditing(bool on) {
 
 void TDocumentEdit::SaveFieldValues() {
     QList<Field> values = collectFields();
-    DocumentData::saveFieldValues(m_documentId, values, m_shownVersion);
+    DocumentData::saveFieldValues(m_documentId, values, m_shownVersion, &m_fields);
+    // What is stored now is what the next save compares with.
+    m_fields = values;
     for (TFieldSample *w : std::as_const(m_widgets))
         if (auto *a = qobject_cast<TAttachmentSample *>(w))
             a->clearRemoved();
@@ -285,6 +287,6 @@ void TDocumentEdit::createDocument(QList<Field> values) {
 }
 
 void TDocumentEdit::saveDocument(QList<Field> values) {
-    DocumentData::save(m_documentId, values, m_shownVersion, session().UserId, m_stage);
+    DocumentData::save(m_documentId, values, m_shownVersion, session().UserId, m_stage, &m_fields);
     closeWindow();
 }

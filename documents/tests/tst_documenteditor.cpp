@@ -786,6 +786,41 @@ private slots:
             Db::scalar(QStringLiteral("select count(*) from DOCUMENT_ATTACHMENT where ACTUAL=1")).toInt(), 1);
     }
 
+    // A save writes the fields this editor changed: another editor's earlier
+    // save of other fields survives, and a value changed and changed back
+    // between two version switches is stored back as it was.
+    void saveWritesOnlyChangedFields() {
+        const int card = fullCard();
+        const QString file = env->dir() + QStringLiteral("/v1.txt");
+        writeFile(file, "one");
+        QList<Field> f = filledFields(card, file);
+        const int doc = DocumentData::create(card, DocumentData::card(card), f, me, dept).id;
+        Db::exec(QStringLiteral("update DOCUMENT set DOCUMENT_VERSION=2 where ID=?"), {doc});
+        TDocumentEdit *first = TDocumentEdit::open(w.get(), doc, true);
+        TDocumentEdit *second = TDocumentEdit::open(w.get(), doc, true);
+        QVERIFY(first && second && first != second);
+
+        field<TEditSample>(second, 1)->setText(QStringLiteral("Другой заголовок"));
+        field<TEditSample>(second, 1)->setText(QStringLiteral("О закупке")); // back as it was read
+        second->DocVersion->setValue(1);
+        field<TMemoSample>(first, 2)->setText(QStringLiteral("Текст первого"));
+        first->OKBtn->click();
+        settle();
+        QCOMPARE(DocumentData::fields(doc)[1].text, QStringLiteral("Текст первого"));
+
+        field<TEditSample>(second, 1)->setText(QStringLiteral("Заголовок второго"));
+        second->DocVersion->setValue(2); // stored on the switch
+        QCOMPARE(DocumentData::fields(doc)[0].text, QStringLiteral("Заголовок второго"));
+        field<TEditSample>(second, 1)->setText(QStringLiteral("О закупке"));
+        second->OKBtn->click();
+        settle();
+        QVERIFY(!editor());
+        const QList<Field> back = DocumentData::fields(doc);
+        QCOMPARE(back[0].text, QStringLiteral("О закупке"));
+        QCOMPARE(back[1].text, QStringLiteral("Текст первого"));
+        QCOMPARE(back[2].entries.value(back[2].itemIndex), QStringLiteral("Распоряжение"));
+    }
+
     void replySlots() {
         const int card = addCard(QStringLiteral("Карточка"));
         const int doc = addDocument(card, me, 0);
