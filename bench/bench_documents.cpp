@@ -71,8 +71,8 @@ int seed(const Sizes &s) {
         QStringLiteral("insert into PLAN_LIST (TITLE) values ('Маршрут списков') returning ID"));
     Db::exec(
         QStringLiteral(
-            "execute block (n int = ?, me int = ?, nu int = ?, c0 int = ?, nc int = ?, every int = ?, "
-            "k int = ?, plan int = ?) as "
+            "execute block (n int = ?, me int = ?, nu int = ?, c0 int = ?, nc int = ?, pe int = ?, "
+            "k int = ?, pl int = ?) as "
             "declare i int = 0; declare j int; declare st int; declare creator int; declare did int; "
             "declare pid int; declare rid int; declare p int; declare u int; declare typ int; "
             "declare live int; "
@@ -83,11 +83,11 @@ int seed(const Sizes &s) {
             "iif(:st >= 5, 'N-' || :i, null), 1) returning ID into :did; "
             "insert into DOCUMENT_OBJECT (DOCUMENT_ID, PLACE_ITEM, OBJECT_TYPE, OBJECT_CAPTION, TEXT_VALUE) "
             "values (:did, 1, 1, 'Контрагент', 'ООО Контрагент ' || lpad(mod(:i, 1000), 4, '0')); "
-            "if (mod(i, every) = 0) then begin "
-            "p = i / every; live = iif(st >= 1 and st <= 6, 1, 0); "
+            "if (mod(i, pe) = 0) then begin "
+            "p = i / pe; live = iif(st >= 1 and st <= 6, 1, 0); "
             "typ = decode(st, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 1, 3); "
             "insert into PROCESS_LIST (TITLE, CREATOR_ID, DOCUMENT_ID, PROCESS_VERSION, PLAN_ID) "
-            "values ('Процесс ' || :p, :creator, :did, 1, :plan) returning ID into :pid; "
+            "values ('Процесс ' || :p, :creator, :did, 1, :pl) returning ID into :pid; "
             "if (typ = 1) then "
             "insert into MISSION (TITLE, WORKER_ID, CREATOR_ID, STATUS, PROCESS_ID, DOCUMENT_ID) values "
             "('Исполнить ' || :p, iif(mod(:p, 10) = 0, :me, :me + 1 + mod(:p * 10, :nu - 1)), :creator, "
