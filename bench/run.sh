@@ -43,6 +43,9 @@ if [ -z "$slow" ]; then
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_processes" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_launch" 127.0.0.1 "$port" "$server/bench.fdb"
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_editor" 127.0.0.1 "$port" "$server/bench.fdb"
+  # The document lists seed their own large base into a fresh server database.
+  "$root/scripts/create-db.sh" --demo --force "127.0.0.1/$port:$server/documents.fdb" >/dev/null
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_documents" 127.0.0.1 "$port" "$server/documents.fdb"
   exit 0
 fi
 

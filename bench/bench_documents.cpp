@@ -1,0 +1,451 @@
+// Seeds a large document base (200,000 documents on 20 cards, 5,000 users,
+// 50,000 processes with 10 participants each, 1,000,000 log entries, read
+// marks) and times the document lists for a user with work in every stage:
+// every category, the counters, the summary table in both modes and searches,
+// beside the bare statement that fetches the same rows; then a participant's
+// stage actions and list refresh on elements of 3 and 30 participants, and
+// the process viewer on the same base. Prints figures; asserts nothing.
+//   bench_documents                               embedded only
+//   bench_documents [--server-only] HOST PORT DATABASE   also (or only) against a server
+#include "tests/support/TestSupport.h"
+
+#include "core/Db.h"
+#include "core/Ini.h"
+#include "core/TGenMDIForm.h"
+#include "documents/DocumentListData.h"
+#include "documents/DocumentSearch.h"
+#include "documents/DocumentsModule.h"
+#include "documents/TDocumentForm.h"
+#include "documents/TTotalTableForm.h"
+#include "documents/TotalTableData.h"
+#include "processes/Advance.h"
+#include "processes/ProcessesModule.h"
+#include "processes/StageActions.h"
+#include "processes/TProcessViewerForm.h"
+#include "processes/ViewerData.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <functional>
+
+using namespace TestSupport;
+
+namespace {
+
+struct Sizes {
+    int users = 5000;
+    int documents = 200000;
+    int cards = 20;
+    int processEvery = 4; // one process per fourth document: 50,000
+    int participants = 10;
+    int actions = 1000000;
+};
+
+QTextStream out(stdout);
+
+// Loops run on the server inside EXECUTE BLOCK. Document i has status
+// mod(i, 9) - 1; every fourth document has a process whose element matches
+// its stage, with ten participants; in every tenth process the measured user
+// ("dl-0") is the first participant and has not acted yet. The user also
+// creates every hundredth document. Returns the user's ID.
+int seed(const Sizes &s) {
+    Transaction t;
+    const int root = rootDepartment();
+    const int status = Db::scalar(QStringLiteral("select min(ID) from STATUS where VISIBLE=1")).toInt();
+    const int post = Db::insertReturningId(QStringLiteral("insert into POST (NAME, POSTCOUNT, DEPARTMENT_ID) "
+                                                          "values ('Исполнитель', ?, ?) returning ID"),
+                                           {s.users, root});
+    Db::exec(QStringLiteral("execute block (n int = ?, d int = ?, post int = ?, st int = ?) as "
+                            "declare i int = 0; begin while (i < n) do begin "
+                            "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, STATUS_ID, "
+                            "CREATOR_ID) values ('Работник ' || lpad(:i, 5, '0') || ' Петр Ильич', "
+                            "'dl-' || :i, '', :d, :post, :st, 0); i = i + 1; end end"),
+             {s.users, root, post, status});
+    const int me = Db::scalar(QStringLiteral("select ID from USERS where LOGIN='dl-0'")).toInt();
+    Db::exec(QStringLiteral("execute block (n int = ?) as declare i int = 0; begin while (i < n) do begin "
+                            "insert into DOCUMENT_CARD (NAME) values ('Вид-' || :i); i = i + 1; end end"),
+             {s.cards});
+    const int c0 = Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME='Вид-0'")).toInt();
+    const int plan = Db::insertReturningId(
+        QStringLiteral("insert into PLAN_LIST (TITLE) values ('Маршрут списков') returning ID"));
+    Db::exec(
+        QStringLiteral(
+            "execute block (n int = ?, me int = ?, nu int = ?, c0 int = ?, nc int = ?, pe int = ?, "
+            "k int = ?, pl int = ?) as "
+            "declare i int = 0; declare j int; declare st int; declare creator int; declare did int; "
+            "declare pid int; declare rid int; declare p int; declare u int; declare typ int; "
+            "declare live int; "
+            "begin while (i < n) do begin "
+            "st = mod(i, 9) - 1; creator = iif(mod(i, 100) = 0, me, me + 1 + mod(i, nu - 1)); "
+            "insert into DOCUMENT (NAME, CREATOR_ID, DOCUMENT_CARD_ID, STATUS, PREFIX_NUMBER, "
+            "DOCUMENT_VERSION) values ('Документ ' || :i, :creator, :c0 + mod(:i, :nc), :st, "
+            "iif(:st >= 5, 'N-' || :i, null), 1) returning ID into :did; "
+            "insert into DOCUMENT_OBJECT (DOCUMENT_ID, PLACE_ITEM, OBJECT_TYPE, OBJECT_CAPTION, TEXT_VALUE) "
+            "values (:did, 1, 1, 'Контрагент', 'ООО Контрагент ' || lpad(mod(:i, 1000), 4, '0')); "
+            "if (mod(i, pe) = 0) then begin "
+            "p = i / pe; live = iif(st >= 1 and st <= 6, 1, 0); "
+            "typ = decode(st, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 1, 3); "
+            "insert into PROCESS_LIST (TITLE, CREATOR_ID, DOCUMENT_ID, PROCESS_VERSION, PLAN_ID) "
+            "values ('Процесс ' || :p, :creator, :did, 1, :pl) returning ID into :pid; "
+            "if (typ = 1) then "
+            "insert into MISSION (TITLE, WORKER_ID, CREATOR_ID, STATUS, PROCESS_ID, DOCUMENT_ID) values "
+            "('Исполнить ' || :p, iif(mod(:p, 10) = 0, :me, :me + 1 + mod(:p * 10, :nu - 1)), :creator, "
+            "2, :pid, :did) returning ID into :rid; "
+            "else if (typ = 2) then insert into CONSIDER (DOCUMENT_ID, PROCESS_ID, STATUS) values "
+            "(:did, :pid, :live) returning ID into :rid; "
+            "else if (typ = 3) then insert into AGREE (DOCUMENT_ID, PROCESS_ID, STATUS) values "
+            "(:did, :pid, :live) returning ID into :rid; "
+            "else if (typ = 4) then insert into SIGNATURE (DOCUMENT_ID, PROCESS_ID, STATUS) values "
+            "(:did, :pid, :live) returning ID into :rid; "
+            "else if (typ = 5) then insert into REGISTRATION (DOCUMENT_ID, PROCESS_ID, USER_ID, STATUS) "
+            "values (:did, :pid, iif(mod(:p, 10) = 0, :me, :me + 1 + mod(:p * 10, :nu - 1)), :live) "
+            "returning ID into :rid; "
+            "else insert into EXAMINATION (DOCUMENT_ID, PROCESS_ID, STATUS) values (:did, :pid, :live) "
+            "returning ID into :rid; "
+            "insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID, TITLE, "
+            "START_DATETIME, FINISH_DATETIME) values (:pid, 1, :typ, :rid, 'Этап', current_timestamp, "
+            "iif(:live = 1, null, current_timestamp)); "
+            "if (live = 0) then update PROCESS_LIST set FINISH_DATETIME=current_timestamp where ID=:pid; "
+            "j = 0; while (j < k) do begin "
+            "u = iif(j = 0 and mod(p, 10) = 0, me, me + 1 + mod(p * 10 + j, nu - 1)); "
+            "if (typ = 1 and j > 0) then insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) values "
+            "(:rid, :u); "
+            "else if (typ = 2) then insert into DOCUMENT_CONSIDER_ROUTE (CONSIDER_ID, STEP_ITEM, "
+            "SECTION_ITEM, USER_ID, VOTE, ACTUAL) values (:rid, 1, :j + 1, :u, "
+            "iif(:j > 0 and mod(:j, 2) = 0, 1, 0), 1); "
+            "else if (typ = 3) then insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, "
+            "USER_ID, VOTE, ACTUAL) values (:rid, 1, :j + 1, :u, iif(:j > 0 and mod(:j, 2) = 0, 1, 0), 1); "
+            "else if (typ = 4) then insert into DOCUMENT_SIGNATURE_MEMBERS (SIGNATURE_ID, USER_ID, VOTE) "
+            "values (:rid, :u, iif(:j > 0 and mod(:j, 2) = 0, 1, null)); "
+            "else if (typ = 6) then insert into DOCUMENT_EXAMINATION_MEMBERS (EXAMINATION_ID, USER_ID, "
+            "VOTE) values (:rid, :u, iif(:j > 0 and mod(:j, 2) = 0, 1, null)); "
+            "j = j + 1; end end "
+            "i = i + 1; end end"),
+        {s.documents, me, s.users, c0, s.cards, s.processEvery, s.participants, plan});
+    const int d0 = Db::scalar(QStringLiteral("select min(ID) from DOCUMENT where NAME='Документ 0'")).toInt();
+    // The log: five entries per document on average, by various users.
+    Db::exec(QStringLiteral("execute block (n int = ?, d0 int = ?, nd int = ?, me int = ?, nu int = ?) as "
+                            "declare i int = 0; begin while (i < n) do begin "
+                            "insert into DOCUMENT_ACTIONS (DOCUMENT_ID, USER_ID, MESSAGE_TEXT, ATTACH_FLAG, "
+                            "STATE_STEP) values (:d0 + mod(:i, :nd), :me + mod(:i * 7, :nu), "
+                            "'Согласовано', 0, mod(:i, 7)); i = i + 1; end end"),
+             {s.actions, d0, s.documents, me, s.users});
+    // Read marks: creators have read half of their documents at the current
+    // stage; participants a third of theirs.
+    Db::exec(QStringLiteral("insert into DOCUMENT_UNREAD (DOCUMENT_ID, USER_ID, STATE, UNREAD) "
+                            "select ID, CREATOR_ID, STATUS, 0 from DOCUMENT where mod(ID, 2)=0"));
+    const struct {
+        const char *table, *key, *route;
+    } routes[] = {{"CONSIDER", "CONSIDER_ID", "DOCUMENT_CONSIDER_ROUTE"},
+                  {"AGREE", "AGREE_ID", "DOCUMENT_AGREE_ROUTE"},
+                  {"SIGNATURE", "SIGNATURE_ID", "DOCUMENT_SIGNATURE_MEMBERS"},
+                  {"EXAMINATION", "EXAMINATION_ID", "DOCUMENT_EXAMINATION_MEMBERS"}};
+    for (const auto &r : routes)
+        Db::exec(QStringLiteral("insert into DOCUMENT_UNREAD (DOCUMENT_ID, USER_ID, STATE, UNREAD) "
+                                "select E.DOCUMENT_ID, R.USER_ID, D.STATUS, 0 from %1 R join %2 E on "
+                                "E.ID=R.%3 join DOCUMENT D on D.ID=E.DOCUMENT_ID where mod(R.ID, 3)=0")
+                     .arg(QLatin1String(r.route), QLatin1String(r.table), QLatin1String(r.key)));
+    t.commit();
+    return me;
+}
+
+struct Figure {
+    qint64 statements = 0;
+    qint64 ms = -1;
+    qint64 bareMs = -1;
+    int rows = -1;
+};
+
+void best(qint64 &b, qint64 v) {
+    b = b < 0 ? v : qMin(b, v);
+}
+
+void header(const QString &title) {
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+               .arg(title, -48)
+               .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("ms"), 7)
+               .arg(QStringLiteral("bare ms"), 8)
+               .arg(QStringLiteral("ratio"), 6)
+               .arg(QStringLiteral("rows"), 6);
+}
+
+void print(const QString &what, const Figure &f) {
+    const QString ratio = f.bareMs > 0    ? QString::number(double(f.ms) / double(f.bareMs), 'f', 2)
+                          : f.bareMs == 0 ? QStringLiteral("~")
+                                          : QStringLiteral("-");
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+               .arg(what.left(48), -48)
+               .arg(f.statements, 6)
+               .arg(f.ms, 7)
+               .arg(f.bareMs >= 0 ? QString::number(f.bareMs) : QStringLiteral("-"), 8)
+               .arg(ratio, 6)
+               .arg(f.rows >= 0 ? QString::number(f.rows) : QString(), 6);
+    out.flush();
+}
+
+// The window step and the bare statement, each warmed once and then the best
+// of three, so a stray pause on the machine does not decide a ratio.
+Figure compare(const std::function<void()> &window, const std::function<int()> &bare, QWidget *paint) {
+    Figure f;
+    bare();
+    window();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        f.rows = bare();
+        best(f.bareMs, timer.elapsed());
+
+        QCoreApplication::processEvents();
+        Db::resetStatementCount();
+        timer.start();
+        window();
+        QCoreApplication::processEvents();
+        if (paint)
+            paint->repaint();
+        best(f.ms, timer.elapsed());
+        f.statements = Db::statementCount();
+    }
+    return f;
+}
+
+void closeAll(TGenMDIForm *w) {
+    for (TChildForm *c : w->childWindows())
+        c->closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void documentLists(TGenMDIForm *w, int me) {
+    TDocumentForm *f = TDocumentForm::showFor(w, TDocumentForm::Entry::ByType);
+    header(QStringLiteral("document lists"));
+    for (const DocumentList::Category &c : DocumentList::categories()) {
+        const int code = c.code;
+        print(QStringLiteral("category ") + c.anchor,
+              compare([&] { f->showCategory(code); },
+                      [&] { return int(DocumentList::categoryItems(code, me).size()); }, f));
+    }
+    print(QStringLiteral("counters"), compare([&] { f->loadCounters(); },
+                                              [&] {
+                                                  const auto c = DocumentList::unreadCounters(me);
+                                                  return DocumentList::toMeSum(c) +
+                                                         DocumentList::fromMeSum(c);
+                                              },
+                                              f));
+    DocumentSearch::Criteria byName;
+    byName.name = QStringLiteral("Документ 1234");
+    print(QStringLiteral("search: a phrase in the name"),
+          compare([&] { f->showSearch(byName); },
+                  [&] { return int(DocumentSearch::items(byName, me).size()); }, f));
+    DocumentSearch::Criteria byField;
+    byField.cardId = Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME='Вид-0'")).toInt();
+    byField.fields.append({1, 1, QStringLiteral("Контрагент 0420"), 0});
+    print(QStringLiteral("search: a field value on a card"),
+          compare([&] { f->showSearch(byField); },
+                  [&] { return int(DocumentSearch::items(byField, me).size()); }, f));
+    DocumentSearch::Criteria fieldAnyCard;
+    fieldAnyCard.fields.append({1, 1, QStringLiteral("Контрагент 0420"), 0});
+    print(QStringLiteral("search: a field value, any card"),
+          compare([&] { f->showSearch(fieldAnyCard); },
+                  [&] { return int(DocumentSearch::items(fieldAnyCard, me).size()); }, f));
+    for (bool newElements : {true, false}) {
+        TTotalTableForm *t = TTotalTableForm::open(w, newElements);
+        print(newElements ? QStringLiteral("summary: new elements") : QStringLiteral("summary: all elements"),
+              compare([&] { t->LoadTable(); },
+                      [&] {
+                          int n = 0;
+                          for (const auto &part : {TotalTable::missions(me), TotalTable::documents(me)})
+                              for (const auto &it : part)
+                                  n += !newElements || it.unread ? 1 : 0;
+                          return n;
+                      },
+                      t));
+    }
+    closeAll(w);
+}
+
+void processViewer(TGenMDIForm *w, int me) {
+    TProcessViewerForm *v = TProcessViewerForm::open(w, TProcessViewerForm::Entry::ByProcesses);
+    header(QStringLiteral("process viewer"));
+    for (const ViewerData::Category &c : ViewerData::categories()) {
+        const QString anchor = c.anchor;
+        print(QStringLiteral("category ") + anchor,
+              compare([&] { v->showCategory(anchor); },
+                      [&] { return int(ViewerData::categoryItems(anchor, me).size()); }, v));
+    }
+    ViewerData::SearchCriteria phrase;
+    phrase.phrase = QStringLiteral("Процесс 123");
+    print(QStringLiteral("search: a phrase in the title"),
+          compare([&] { v->showSearch(phrase); },
+                  [&] { return int(ViewerData::searchItems(phrase, me).size()); }, v));
+    ViewerData::SearchCriteria current;
+    current.status = ViewerData::SearchCriteria::Current;
+    print(QStringLiteral("search: current"),
+          compare([&] { v->showSearch(current); },
+                  [&] { return int(ViewerData::searchItems(current, me).size()); }, v));
+    closeAll(w);
+}
+
+// A fresh document in agreement with n participants, each in a section of
+// its own in the first step, and a signing after it. With lastOne, every
+// participant but the first has agreed already, so the first one's vote
+// completes the element and moves the process on.
+int agreementOf(const QList<int> &people, int n, bool lastOne) {
+    Transaction t;
+    const int card = Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME='Вид-0'")).toInt();
+    const int doc = Db::insertReturningId(
+        QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, DOCUMENT_VERSION) "
+                       "values (?, 'Договор поставки', ?, 0, 1) returning ID"),
+        {card, people.last()});
+    const int process = Db::insertReturningId(
+        QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID, PROCESS_VERSION) "
+                       "values ('Согласование договора', ?, ?, 1) returning ID"),
+        {doc, people.last()});
+    const int agree = Db::insertReturningId(
+        QStringLiteral("insert into AGREE (DOCUMENT_ID, PROCESS_ID) values (?, ?) returning ID"),
+        {doc, process});
+    for (int i = 0; i < n; ++i)
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, USER_ID, "
+                           "ACTUAL) values (?, 1, ?, ?, 1)"),
+            {agree, i + 1, people[i]});
+    const int sign = Db::insertReturningId(
+        QStringLiteral("insert into SIGNATURE (DOCUMENT_ID, PROCESS_ID) values (?, ?) returning ID"),
+        {doc, process});
+    Db::exec(QStringLiteral("insert into DOCUMENT_SIGNATURE_MEMBERS (SIGNATURE_ID, USER_ID) values (?, ?)"),
+             {sign, people.last()});
+    const QString element = QStringLiteral(
+        "insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID, TITLE) "
+        "values (?, ?, ?, ?, 'Этап')");
+    Db::exec(element, {process, 1, 3, agree});
+    Db::exec(element, {process, 2, 4, sign});
+    Processes::advanceProcess(process, 0, doc);
+    if (lastOne)
+        Db::exec(QStringLiteral("update DOCUMENT_AGREE_ROUTE set VOTE=1 where AGREE_ID=? and USER_ID<>?"),
+                 {agree, people.first()});
+    t.commit();
+    return doc;
+}
+
+void stageActions(TGenMDIForm *w) {
+    QList<int> people;
+    for (const Row r : Db::select(QStringLiteral("select first 31 ID from USERS where LOGIN starting with "
+                                                 "'dl-' and LOGIN<>'dl-0' order by ID")))
+        people << r.toInt(QStringLiteral("ID"));
+    // The voter reads the in-box as themselves.
+    loginAs(people.first());
+    TDocumentForm *f = TDocumentForm::showFor(w, TDocumentForm::Entry::ByDocuments);
+    f->showCategory(2);
+    out << QStringLiteral("  %1 %2 %3\n")
+               .arg(QStringLiteral("stage action (participants)"), -48)
+               .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("ms"), 7);
+    auto step = [&](const QString &what, const std::function<void()> &action) {
+        QCoreApplication::processEvents();
+        Db::resetStatementCount();
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        const qint64 ms = timer.elapsed();
+        out << QStringLiteral("  %1 %2 %3\n").arg(what.left(48), -48).arg(Db::statementCount(), 6).arg(ms, 7);
+        out.flush();
+    };
+    for (int n : {3, 30}) {
+        const QString of = QStringLiteral(" (%1)").arg(n);
+        int doc = agreementOf(people, n, false);
+        step(QStringLiteral("agreement vote") + of, [&] { StageActions::agree({doc, people.first(), 2}); });
+        step(QStringLiteral("list refresh after it") + of, [&] {
+            f->reloadList();
+            QCoreApplication::processEvents();
+            f->repaint();
+        });
+        doc = agreementOf(people, n, true);
+        step(QStringLiteral("completing vote, advancement") + of, [&] {
+            StageActions::agree({doc, people.first(), 2});
+        });
+        step(QStringLiteral("list refresh after it") + of, [&] {
+            f->reloadList();
+            QCoreApplication::processEvents();
+            f->repaint();
+        });
+    }
+    closeAll(w);
+}
+
+void seedAndReport(const QString &mode, int &me) {
+    const Sizes s;
+    QElapsedTimer seeding;
+    seeding.start();
+    me = seed(s);
+    out << mode
+        << QStringLiteral(": seeded %1 users, %2 documents, %3 processes with %4 participants, %5 log "
+                          "entries in %6 s\n")
+               .arg(s.users)
+               .arg(s.documents)
+               .arg(s.documents / s.processEvery)
+               .arg(s.participants)
+               .arg(s.actions)
+               .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    out.flush();
+}
+
+void run(const QString &mode, int me) {
+    loginAs(me);
+    auto w = mainWindow();
+    Documents::install(w.get());
+    Processes::install(w.get());
+    out << mode << "\n";
+    documentLists(w.get(), me);
+    processViewer(w.get(), me);
+    stageActions(w.get());
+}
+
+int portNumber(const QString &text) {
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        qFatal("bad port number: %s", qPrintable(text));
+    return port;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    OrvelinApplication app(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
+    TDM dm;
+    // Seeding runs statements over a million rows; on a busy machine one may
+    // take longer than a user's call limit.
+    auto patientCalls = [] {
+        IniFile(QStringLiteral("config.ini"))
+            .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 900);
+    };
+    if (!serverOnly) {
+        Env env(Env::Data::Demo, false);
+        patientCalls();
+        if (!env.open()) {
+            out << "embedded: cannot open " << env.dbPath() << "\n";
+            return 1;
+        }
+        int me = 0;
+        seedAndReport(QStringLiteral("embedded"), me);
+        run(QStringLiteral("embedded"), me);
+    }
+    if (args.size() >= 3) {
+        Env env(Env::Data::Demo, false);
+        env.writeConfig(args[0], args[2], portNumber(args[1]));
+        patientCalls();
+        if (!env.open()) {
+            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
+            out.flush();
+            return 1;
+        }
+        int me = 0;
+        seedAndReport(QStringLiteral("server"), me);
+        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]), me);
+    }
+    return 0;
+}
