@@ -13,54 +13,75 @@ const QString kArchive = QStringLiteral("Архив документов");
 
 // Every "?" of a category's condition stands for the user.
 Condition forUser(const QString &sql, int me) {
-    return {sql, QVariantList(sql.count(QLatin1Char('?')), me)};
+    return {sql, QVariantList(sql.count(QLatin1Char('?')), me), {}, {}};
 }
 
-// What puts a document at stage k (1-6) in the user's in-box, without the
-// leading "and": the stage, and the user's pending part in its running element.
-// Agreement and signing leave out documents returned for improvement.
-QString toMeBody(int stage) {
+// The user's pending rows at stage k (1-6) as (ID, STAGE): the document and
+// the stage at which it waits for the user. Each part starts from the user's
+// own rows on their USER_ID index and looks the element up by key, so no plan
+// can start from the elements instead; a row whose element is not running
+// gives a null ID, which matches no document.
+QString pendingRows(int stage) {
     switch (stage) {
     case 1:
-        return QStringLiteral(
-            "DOCUMENT.STATUS=1 and DOCUMENT.ID in "
-            "(select DOCUMENT_ID from CONSIDER where STATUS=1 and ID in "
-            "(select distinct CONSIDER_ID from DOCUMENT_CONSIDER_ROUTE where USER_ID=? and VOTE=0 and "
-            "ACTUAL=1))");
+        return QStringLiteral("select (select C.DOCUMENT_ID from CONSIDER C where C.ID=R.CONSIDER_ID and "
+                              "C.STATUS=1) as ID, 1 as STAGE from DOCUMENT_CONSIDER_ROUTE R "
+                              "where R.USER_ID=? and R.VOTE=0 and R.ACTUAL=1");
     case 2:
-        return QStringLiteral(
-            "DOCUMENT.STATUS=2 and DOCUMENT.RETURN_TO_IMPROVE is NULL and DOCUMENT.ID in "
-            "(select DOCUMENT_ID from AGREE where STATUS=1 and ID in "
-            "(select distinct AGREE_ID from DOCUMENT_AGREE_ROUTE where USER_ID=? and VOTE=0 and ACTUAL=1))");
+        return QStringLiteral("select (select A.DOCUMENT_ID from AGREE A where A.ID=R.AGREE_ID and "
+                              "A.STATUS=1) as ID, 2 as STAGE from DOCUMENT_AGREE_ROUTE R "
+                              "where R.USER_ID=? and R.VOTE=0 and R.ACTUAL=1");
     case 3:
-        return QStringLiteral(
-            "DOCUMENT.STATUS=3 and DOCUMENT.RETURN_TO_IMPROVE is NULL and DOCUMENT.ID in "
-            "(select DOCUMENT_ID from SIGNATURE where STATUS=1 and ID in "
-            "(select distinct SIGNATURE_ID from DOCUMENT_SIGNATURE_MEMBERS where USER_ID=? and VOTE is null "
-            "and ACTUAL=1))");
+        return QStringLiteral("select (select G.DOCUMENT_ID from SIGNATURE G where G.ID=R.SIGNATURE_ID and "
+                              "G.STATUS=1) as ID, 3 as STAGE from DOCUMENT_SIGNATURE_MEMBERS R "
+                              "where R.USER_ID=? and R.VOTE is null and R.ACTUAL=1");
     case 4:
-        return QStringLiteral("DOCUMENT.STATUS=4 and DOCUMENT.ID in "
-                              "(select DOCUMENT_ID from REGISTRATION where STATUS=1 and USER_ID=?)");
+        return QStringLiteral(
+            "select DOCUMENT_ID as ID, 4 as STAGE from REGISTRATION where USER_ID=? and STATUS=1");
     case 5:
         return QStringLiteral(
-            "DOCUMENT.STATUS=5 and DOCUMENT.ID in "
-            "(select DOCUMENT_ID from EXAMINATION where STATUS=1 and ID in "
-            "(select distinct EXAMINATION_ID from DOCUMENT_EXAMINATION_MEMBERS where USER_ID=? and VOTE is "
-            "null and ACTUAL=1))");
+            "select (select X.DOCUMENT_ID from EXAMINATION X where X.ID=R.EXAMINATION_ID and "
+            "X.STATUS=1) as ID, 5 as STAGE from DOCUMENT_EXAMINATION_MEMBERS R "
+            "where R.USER_ID=? and R.VOTE is null and R.ACTUAL=1");
     case 6:
         return QStringLiteral(
-            "DOCUMENT.STATUS=6 and (DOCUMENT.ID in "
-            "(select DOCUMENT_ID from MISSION where DOCUMENT_ID is not null and STATUS<7 and WORKER_ID=?) or "
-            "DOCUMENT.ID in "
-            "(select DOCUMENT_ID from MISSION where DOCUMENT_ID is not null and STATUS<7 and MISSION.ID in "
-            "(select distinct MISSION_ID from MISSION_WORKGROUP where USER_ID=? and ACTUAL=1)))");
+            "select DOCUMENT_ID as ID, 6 as STAGE from MISSION where WORKER_ID=? and STATUS<7 "
+            "union all select (select M.DOCUMENT_ID from MISSION M where M.ID=W.MISSION_ID and "
+            "M.STATUS<7), 6 from MISSION_WORKGROUP W where W.USER_ID=? and W.ACTUAL=1");
     }
     return {};
 }
 
 // Documents in whose stages the user had any part, or whose mission work
-// group the user was in, or which the user registered; without the outer
-// parenthesis, so the search can add the creator.
+// group the user was in, or which the user registered; in the same form.
+QString participationRows() {
+    return QStringLiteral(
+        "select (select C.DOCUMENT_ID from CONSIDER C where C.ID=R.CONSIDER_ID) as ID, 7 as STAGE "
+        "from DOCUMENT_CONSIDER_ROUTE R where R.USER_ID=? and R.ACTUAL=1 "
+        "union all select (select A.DOCUMENT_ID from AGREE A where A.ID=R.AGREE_ID), 7 "
+        "from DOCUMENT_AGREE_ROUTE R where R.USER_ID=? and R.ACTUAL=1 "
+        "union all select (select G.DOCUMENT_ID from SIGNATURE G where G.ID=R.SIGNATURE_ID), 7 "
+        "from DOCUMENT_SIGNATURE_MEMBERS R where R.USER_ID=? and R.ACTUAL=1 "
+        "union all select ID, 7 from DOCUMENT where REGISTRATOR_ID=? "
+        "union all select (select X.DOCUMENT_ID from EXAMINATION X where X.ID=R.EXAMINATION_ID), 7 "
+        "from DOCUMENT_EXAMINATION_MEMBERS R where R.USER_ID=? and R.ACTUAL=1 "
+        "union all select (select M.DOCUMENT_ID from MISSION M where M.ID=W.MISSION_ID), 7 "
+        "from MISSION_WORKGROUP W where W.USER_ID=? and W.ACTUAL=1");
+}
+
+// Without repeats, so a document the user meets twice is listed once.
+QString distinctRows(const QString &rows) {
+    return QStringLiteral("select distinct U.ID, U.STAGE from (") + rows + QStringLiteral(") U");
+}
+
+// A to-me document counts where the stage it waits at is its current one;
+// agreement and signing leave out documents returned for improvement.
+const QString kAtItsStage = QStringLiteral(" and DOCUMENT.STATUS=S.STAGE and (DOCUMENT.STATUS not in (2, 3) "
+                                           "or DOCUMENT.RETURN_TO_IMPROVE is null)");
+
+// The same as a condition on the document, for the search, whose own
+// criteria may be the narrow part; without the outer parenthesis, so the
+// search can add the creator.
 QString participation() {
     return QStringLiteral(
         "(DOCUMENT.ID in "
@@ -81,26 +102,34 @@ QString participation() {
         "(select MISSION_ID from MISSION_WORKGROUP where USER_ID=? and ACTUAL=1)))");
 }
 
-QString categorySql(int code) {
+Condition sourced(const QString &rows, const QString &sql, int me) {
+    const QString source = distinctRows(rows);
+    return {sql, {}, source, QVariantList(source.count(QLatin1Char('?')), me)};
+}
+
+// Codes 1-6, 30 and 21 start from the user's own rows; the rest are the
+// user's own documents, found on the creator index.
+Condition categorySql(int code, int me) {
     if (code >= 1 && code <= 6)
-        return QStringLiteral(" and ") + toMeBody(code);
+        return sourced(pendingRows(code), kAtItsStage, me);
     if (code >= 11 && code <= 16)
-        return QStringLiteral(" and DOCUMENT.STATUS=") + QString::number(code - 10) +
-               QStringLiteral(" and DOCUMENT.CREATOR_ID=?");
+        return forUser(QStringLiteral(" and DOCUMENT.STATUS=") + QString::number(code - 10) +
+                           QStringLiteral(" and DOCUMENT.CREATOR_ID=?"),
+                       me);
     switch (code) {
     case kAllToMe: {
         QStringList parts;
         for (int k = 1; k <= 6; ++k)
-            parts << QLatin1Char('(') + toMeBody(k) + QLatin1Char(')');
-        return QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and (") +
-               parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+            parts << pendingRows(k);
+        return sourced(parts.join(QStringLiteral(" union all ")), kAtItsStage, me);
     }
     case kAllFromMe:
-        return QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and DOCUMENT.CREATOR_ID=?");
+        return forUser(
+            QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and DOCUMENT.CREATOR_ID=?"), me);
     case kArchiveToMe:
-        return QStringLiteral(" and DOCUMENT.STATUS=7 and (") + participation() + QLatin1Char(')');
+        return sourced(participationRows(), QStringLiteral(" and DOCUMENT.STATUS=S.STAGE"), me);
     case kArchiveFromMe:
-        return QStringLiteral(" and DOCUMENT.STATUS=7 and DOCUMENT.CREATOR_ID=?");
+        return forUser(QStringLiteral(" and DOCUMENT.STATUS=7 and DOCUMENT.CREATOR_ID=?"), me);
     }
     return {};
 }
@@ -109,10 +138,11 @@ const QString kKeeping =
     QStringLiteral(" and (DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)");
 
 // Read unless a mark of the user for the document's current status says so;
-// the counters use the same test.
+// the counters use the same test. "UNREAD+0" keeps the test on the
+// document's index rather than on all the user's marks.
 const QString kUnreadColumn = QStringLiteral(
     "iif(exists(select 1 from DOCUMENT_UNREAD R where R.DOCUMENT_ID=DOCUMENT.ID and R.USER_ID=? and "
-    "R.STATE=DOCUMENT.STATUS and R.UNREAD=0), 0, 1) as UNREAD");
+    "R.STATE=DOCUMENT.STATUS and R.UNREAD+0=0), 0, 1) as UNREAD");
 
 } // namespace
 
@@ -188,7 +218,7 @@ int markState(int code) {
 }
 
 Condition categoryCondition(int code, int me) {
-    return forUser(categorySql(code), me);
+    return categorySql(code, me);
 }
 
 Condition searchCondition(const Condition &criteria, int me) {
@@ -206,9 +236,15 @@ QList<Item> items(const Condition &c, int me, bool withExpired) {
         QStringLiteral("select DOCUMENT.ID, DOCUMENT.NAME as TITLE, USERS.NAME as AUTHOR, "
                        "DOCUMENT.CREATE_DATETIME, DOCUMENT.REGISTER_DATETIME, DOCUMENT.PREFIX_NUMBER, "
                        "DOCUMENT.STATUS, DOCUMENT.RETURN_TO_IMPROVE, ") +
-        kUnreadColumn + QStringLiteral(" from DOCUMENT, USERS where USERS.ID=DOCUMENT.CREATOR_ID") +
+        kUnreadColumn +
+        (c.source.isEmpty()
+             ? QStringLiteral(" from DOCUMENT, USERS where USERS.ID=DOCUMENT.CREATOR_ID")
+             : QStringLiteral(" from (") + c.source +
+                   QStringLiteral(
+                       ") S, DOCUMENT, USERS where DOCUMENT.ID=S.ID and USERS.ID=DOCUMENT.CREATOR_ID")) +
         (withExpired ? QString() : kKeeping) + c.sql + QStringLiteral(" order by DOCUMENT.ID desc");
     QVariantList params{me};
+    params += c.sourceParams;
     params += c.params;
     const Rows rows = Db::select(sql, params);
     QList<Item> out;
@@ -244,13 +280,19 @@ Counters unreadCounters(int me) {
         if (!hasCounter(c.code))
             continue;
         const Condition cond = categoryCondition(c.code, me);
-        columns << QStringLiteral("(select count(*) from DOCUMENT where (DOCUMENT.ACTUAL_BEFORE is null or "
-                                  "DOCUMENT.ACTUAL_BEFORE>current_timestamp)") +
+        const QString from = cond.source.isEmpty()
+                                 ? QStringLiteral("DOCUMENT where ")
+                                 : QStringLiteral("(") + cond.source +
+                                       QStringLiteral(") S, DOCUMENT where DOCUMENT.ID=S.ID and ");
+        columns << QStringLiteral("(select count(*) from ") + from +
+                       QStringLiteral(
+                           "(DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)") +
                        cond.sql +
                        QStringLiteral(" and not exists(select 1 from DOCUMENT_UNREAD R where "
                                       "R.DOCUMENT_ID=DOCUMENT.ID and R.USER_ID=? and R.STATE=") +
-                       QString::number(markState(c.code)) + QStringLiteral(" and R.UNREAD=0)) as C") +
+                       QString::number(markState(c.code)) + QStringLiteral(" and R.UNREAD+0=0)) as C") +
                        QString::number(c.code);
+        params += cond.sourceParams;
         params += cond.params;
         params << me;
         codes << c.code;

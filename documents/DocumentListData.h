@@ -34,10 +34,15 @@ bool hasCounter(int code);
 int markState(int code);
 
 // Lines added to a list query: SQL built by the program, with the values it
-// needs bound in the order of the "?" marks.
+// needs bound in the order of the "?" marks. A source, when there is one, is a
+// derived table of candidate documents (ID, STAGE) the query starts from, so
+// the user's own rows drive it rather than a scan of every document; sql may
+// refer to its STAGE as S.STAGE.
 struct Condition {
     QString sql;
     QVariantList params;
+    QString source;
+    QVariantList sourceParams;
 };
 // A category's condition for the user.
 Condition categoryCondition(int code, int me);

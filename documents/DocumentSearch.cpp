@@ -178,7 +178,7 @@ DocumentList::Condition condition(const Criteria &c) {
     addDay(parts, params, QStringLiteral("DOCUMENT.ARCHIVE_DATETIME"), c.archived);
     for (const FieldCriterion &f : c.fields)
         addField(parts, params, f);
-    return {parts.join(QStringLiteral(" and ")), params};
+    return {parts.join(QStringLiteral(" and ")), params, {}, {}};
 }
 
 QList<DocumentList::Item> items(const Criteria &c, int me) {

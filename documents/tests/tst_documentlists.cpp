@@ -280,6 +280,36 @@ private slots:
         QCOMPARE(f->Grid->isColumnHidden(TDocumentForm::StageColumn), !mixed);
     }
 
+    // A document the user reaches by several rows of their own is listed and
+    // counted once.
+    void repeatedRowsCountOnce() {
+        const int carry = docs[QStringLiteral("Исполнить")];
+        Db::exec(QStringLiteral("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) values (?, ?)"),
+                 {mission(carry, other, other), me});
+        Db::exec(QStringLiteral("insert into DOCUMENT_CONSIDER_ROUTE (CONSIDER_ID, USER_ID, VOTE, ACTUAL) "
+                                "select ID, ?, 0, 1 from CONSIDER where DOCUMENT_ID=?"),
+                 {me, docs[QStringLiteral("Рассмотреть")]});
+        const int archived = docs[QStringLiteral("Архив мне")];
+        Db::exec(QStringLiteral("update DOCUMENT set REGISTRATOR_ID=? where ID=?"), {me, archived});
+        examine(archived, me, 1);
+
+        const auto names = [this](int code) {
+            QStringList l;
+            for (const DocumentList::Item &it : DocumentList::categoryItems(code, me))
+                l << it.title;
+            return l;
+        };
+        using L = QStringList;
+        QCOMPARE(names(1), (L{"Хранимый", "Рассмотреть"}));
+        QCOMPARE(names(6), (L{"Участвовать", "Исполнить"}));
+        QCOMPARE(names(DocumentList::kAllToMe).size(), 8);
+        QCOMPARE(names(DocumentList::kArchiveToMe), (L{"Архив мне"}));
+        const DocumentList::Counters c = DocumentList::unreadCounters(me);
+        QCOMPARE(c.value(1), 2);
+        QCOMPARE(c.value(6), 2);
+        QCOMPARE(c.value(DocumentList::kArchiveToMe), 1);
+    }
+
     // Texts of the columns and the stage pictures with their hints.
     void rowTexts() {
         const int id = docs[QStringLiteral("Возвращено")];
