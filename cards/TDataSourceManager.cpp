@@ -28,32 +28,15 @@ TDataSourceManager::TDataSourceManager(TGenMDIForm *main) : TChildForm(main) {
 
     auto *layout = new QVBoxLayout(this);
     Org::addCaptionBar(layout, this, caption);
-    auto *label = new QLabel(QStringLiteral("В системе существуют следующие справочники:"), this);
-    layout->addWidget(label);
-
-    auto *body = new QHBoxLayout;
-    DataSourceList = new QListWidget(this);
-    DataSourceList->setObjectName(QStringLiteral("DataSourceList"));
-    DataSourceList->setSelectionMode(QAbstractItemView::SingleSelection);
-    label->setBuddy(DataSourceList);
-    body->addWidget(DataSourceList, 1);
-
-    auto *buttons = new QVBoxLayout;
-    auto button = [this, buttons](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    NewBtn = button("NewBtn", QStringLiteral("Создать"));
-    EditBtn = button("EditBtn", QStringLiteral("Редактировать"));
-    RenameBtn = button("RenameBtn", QStringLiteral("Переименовать"));
-    DeleteBtn = button("DeleteBtn", QStringLiteral("Удалить"));
-    buttons->addStretch();
-    CloseBtn = button("CloseBtn", QStringLiteral("Закрыть"));
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-    StatusBar = Org::addStatusBar(layout, this);
+    const Org::ManagerBody m = Org::addManagerBody(
+        layout, this, QStringLiteral("В системе существуют следующие справочники:"), "DataSourceList");
+    DataSourceList = m.list;
+    NewBtn = m.newBtn;
+    EditBtn = m.editBtn;
+    RenameBtn = m.renameBtn;
+    DeleteBtn = m.deleteBtn;
+    CloseBtn = m.closeBtn;
+    StatusBar = m.statusBar;
 
     Org::setHint(NewBtn, QStringLiteral("Создание справочника"),
                  QStringLiteral("Формирование списка вариационных текстовых значений, закрепляемых за "

@@ -25,33 +25,17 @@ TDocumentCardManager::TDocumentCardManager(TGenMDIForm *main) : TChildForm(main)
     setWindowTitle(QStringLiteral("Карточки документов"));
     auto *layout = new QVBoxLayout(this);
     Org::addCaptionBar(layout, this, QStringLiteral("Карточки документов"));
-    auto *label = new QLabel(QStringLiteral("В системе существуют следующие карточки документов:"), this);
-    layout->addWidget(label);
-
-    auto *body = new QHBoxLayout;
-    DocumentCardList = new QListWidget(this);
-    DocumentCardList->setObjectName(QStringLiteral("DocumentCardList"));
-    DocumentCardList->setSelectionMode(QAbstractItemView::SingleSelection);
-    label->setBuddy(DocumentCardList);
-    body->addWidget(DocumentCardList, 1);
-
-    auto *buttons = new QVBoxLayout;
-    auto button = [this, buttons](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    NewBtn = button("NewBtn", QStringLiteral("Создать"));
-    EditBtn = button("EditBtn", QStringLiteral("Редактировать"));
-    RenameBtn = button("RenameBtn", QStringLiteral("Переименовать"));
-    DeleteBtn = button("DeleteBtn", QStringLiteral("Удалить"));
-    ParamsBtn = button("ParamsBtn", QStringLiteral("Параметры"));
-    buttons->addStretch();
-    CloseBtn = button("CloseBtn", QStringLiteral("Закрыть"));
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-    StatusBar = Org::addStatusBar(layout, this);
+    const Org::ManagerBody m = Org::addManagerBody(
+        layout, this, QStringLiteral("В системе существуют следующие карточки документов:"),
+        "DocumentCardList", {{"ParamsBtn", QStringLiteral("Параметры")}});
+    DocumentCardList = m.list;
+    NewBtn = m.newBtn;
+    EditBtn = m.editBtn;
+    RenameBtn = m.renameBtn;
+    DeleteBtn = m.deleteBtn;
+    ParamsBtn = m.extra[0];
+    CloseBtn = m.closeBtn;
+    StatusBar = m.statusBar;
 
     Org::setHint(
         NewBtn, QStringLiteral("Создание карточки документа"),

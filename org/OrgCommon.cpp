@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace Org {
 
@@ -25,6 +27,40 @@ QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner) {
     l->setContentsMargins(4, 1, 4, 1);
     layout->addWidget(l);
     return l;
+}
+
+ManagerBody addManagerBody(QBoxLayout *layout, QWidget *owner, const QString &labelText, const char *listName,
+                           const QList<std::pair<const char *, QString>> &extraButtons) {
+    ManagerBody m;
+    auto *label = new QLabel(labelText, owner);
+    layout->addWidget(label);
+
+    auto *body = new QHBoxLayout;
+    m.list = new QListWidget(owner);
+    m.list->setObjectName(QString::fromLatin1(listName));
+    m.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    label->setBuddy(m.list);
+    body->addWidget(m.list, 1);
+
+    auto *buttons = new QVBoxLayout;
+    auto button = [owner, buttons](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, owner);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+        return b;
+    };
+    m.newBtn = button("NewBtn", QStringLiteral("Создать"));
+    m.editBtn = button("EditBtn", QStringLiteral("Редактировать"));
+    m.renameBtn = button("RenameBtn", QStringLiteral("Переименовать"));
+    m.deleteBtn = button("DeleteBtn", QStringLiteral("Удалить"));
+    for (const auto &[name, caption] : extraButtons)
+        m.extra << button(name, caption);
+    buttons->addStretch();
+    m.closeBtn = button("CloseBtn", QStringLiteral("Закрыть"));
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+    m.statusBar = addStatusBar(layout, owner);
+    return m;
 }
 
 QLabel *addCaptionBar(QBoxLayout *layout, QWidget *owner, const QString &text) {

@@ -25,32 +25,15 @@ TStatusManagerForm::TStatusManagerForm(TGenMDIForm *main) : TChildForm(main) {
     setWindowTitle(QStringLiteral("Статусы полномочий"));
 
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("В системе существуют следующие статусы полномочий:"), this);
-    layout->addWidget(label);
-
-    auto *body = new QHBoxLayout;
-    StatusList = new QListWidget(this);
-    StatusList->setObjectName(QStringLiteral("StatusList"));
-    StatusList->setSelectionMode(QAbstractItemView::SingleSelection);
-    label->setBuddy(StatusList);
-    body->addWidget(StatusList, 1);
-
-    auto *buttons = new QVBoxLayout;
-    auto button = [this, buttons](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    NewBtn = button("NewBtn", QStringLiteral("Создать"));
-    EditBtn = button("EditBtn", QStringLiteral("Редактировать"));
-    RenameBtn = button("RenameBtn", QStringLiteral("Переименовать"));
-    DeleteBtn = button("DeleteBtn", QStringLiteral("Удалить"));
-    buttons->addStretch();
-    CloseBtn = button("CloseBtn", QStringLiteral("Закрыть"));
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-    StatusBar = Org::addStatusBar(layout, this);
+    const Org::ManagerBody m = Org::addManagerBody(
+        layout, this, QStringLiteral("В системе существуют следующие статусы полномочий:"), "StatusList");
+    StatusList = m.list;
+    NewBtn = m.newBtn;
+    EditBtn = m.editBtn;
+    RenameBtn = m.renameBtn;
+    DeleteBtn = m.deleteBtn;
+    CloseBtn = m.closeBtn;
+    StatusBar = m.statusBar;
 
     Org::setHint(NewBtn, QStringLiteral("Создание статуса полномочий"),
                  QStringLiteral("Формирование совокупности прав и полномочий, закрепляемых за "

@@ -25,32 +25,15 @@ TPlanManager::TPlanManager(TGenMDIForm *main) : TChildForm(main) {
     setWindowTitle(QStringLiteral("Схемы процессов"));
 
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("В системе существуют следующие схемы процессов:"), this);
-    layout->addWidget(label);
-
-    auto *body = new QHBoxLayout;
-    PlanList = new QListWidget(this);
-    PlanList->setObjectName(QStringLiteral("PlanList"));
-    PlanList->setSelectionMode(QAbstractItemView::SingleSelection);
-    label->setBuddy(PlanList);
-    body->addWidget(PlanList, 1);
-
-    auto *buttons = new QVBoxLayout;
-    auto button = [this, buttons](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    NewBtn = button("NewBtn", QStringLiteral("Создать"));
-    EditBtn = button("EditBtn", QStringLiteral("Редактировать"));
-    RenameBtn = button("RenameBtn", QStringLiteral("Переименовать"));
-    DeleteBtn = button("DeleteBtn", QStringLiteral("Удалить"));
-    buttons->addStretch();
-    CloseBtn = button("CloseBtn", QStringLiteral("Закрыть"));
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-    StatusBar = Org::addStatusBar(layout, this);
+    const Org::ManagerBody m = Org::addManagerBody(
+        layout, this, QStringLiteral("В системе существуют следующие схемы процессов:"), "PlanList");
+    PlanList = m.list;
+    NewBtn = m.newBtn;
+    EditBtn = m.editBtn;
+    RenameBtn = m.renameBtn;
+    DeleteBtn = m.deleteBtn;
+    CloseBtn = m.closeBtn;
+    StatusBar = m.statusBar;
 
     NewBtn->setToolTip(
         QStringLiteral("Формирование именованной схемы процесса с последующей настройкой каждого "
