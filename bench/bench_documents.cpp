@@ -7,6 +7,8 @@
 // the process viewer on the same base. Prints figures; asserts nothing.
 //   bench_documents                               embedded only
 //   bench_documents [--server-only] HOST PORT DATABASE   also (or only) against a server
+//   --seeded FILE   embedded: start from FILE when it exists, else seed and keep
+//                   a copy there, so a second run skips the seeding
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
@@ -25,6 +27,7 @@
 #include "processes/ViewerData.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTextStream>
 
 #include <functional>
@@ -152,12 +155,13 @@ int seed(const Sizes &s) {
 
 struct Figure {
     qint64 statements = 0;
-    qint64 ms = -1;
-    qint64 bareMs = -1;
+    double ms = -1; // to a tenth: small lists take a few milliseconds
+    double bareMs = -1;
     int rows = -1;
 };
 
-void best(qint64 &b, qint64 v) {
+void best(double &b, const QElapsedTimer &timer) {
+    const double v = double(timer.nsecsElapsed()) / 1e6;
     b = b < 0 ? v : qMin(b, v);
 }
 
@@ -172,14 +176,12 @@ void header(const QString &title) {
 }
 
 void print(const QString &what, const Figure &f) {
-    const QString ratio = f.bareMs > 0    ? QString::number(double(f.ms) / double(f.bareMs), 'f', 2)
-                          : f.bareMs == 0 ? QStringLiteral("~")
-                                          : QStringLiteral("-");
+    const QString ratio = f.bareMs > 0 ? QString::number(f.ms / f.bareMs, 'f', 2) : QStringLiteral("-");
     out << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
                .arg(what.left(48), -48)
                .arg(f.statements, 6)
-               .arg(f.ms, 7)
-               .arg(f.bareMs >= 0 ? QString::number(f.bareMs) : QStringLiteral("-"), 8)
+               .arg(QString::number(f.ms, 'f', 1), 7)
+               .arg(f.bareMs >= 0 ? QString::number(f.bareMs, 'f', 1) : QStringLiteral("-"), 8)
                .arg(ratio, 6)
                .arg(f.rows >= 0 ? QString::number(f.rows) : QString(), 6);
     out.flush();
@@ -195,7 +197,7 @@ Figure compare(const std::function<void()> &window, const std::function<int()> &
         QElapsedTimer timer;
         timer.start();
         f.rows = bare();
-        best(f.bareMs, timer.elapsed());
+        best(f.bareMs, timer);
 
         QCoreApplication::processEvents();
         Db::resetStatementCount();
@@ -204,7 +206,7 @@ Figure compare(const std::function<void()> &window, const std::function<int()> &
         QCoreApplication::processEvents();
         if (paint)
             paint->repaint();
-        best(f.ms, timer.elapsed());
+        best(f.ms, timer);
         f.statements = Db::statementCount();
     }
     return f;
@@ -416,6 +418,11 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
+    QString seeded;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--seeded")); at >= 0 && at + 1 < args.size()) {
+        seeded = args.takeAt(at + 1);
+        args.removeAt(at);
+    }
     TDM dm;
     // Seeding runs statements over a million rows; on a busy machine one may
     // take longer than a user's call limit.
@@ -431,7 +438,29 @@ int main(int argc, char *argv[]) {
             return 1;
         }
         int me = 0;
-        seedAndReport(QStringLiteral("embedded"), me);
+        if (!seeded.isEmpty() && QFile::exists(seeded)) {
+            TDM::instance()->close();
+            QFile::remove(env.dbPath());
+            if (!QFile::copy(seeded, env.dbPath()) || !env.open()) {
+                out << "embedded: cannot open " << seeded << "\n";
+                return 1;
+            }
+            me = userIdByLogin(QStringLiteral("dl-0"));
+            out << "embedded: seeded base from " << seeded << "\n";
+        } else {
+            seedAndReport(QStringLiteral("embedded"), me);
+            if (!seeded.isEmpty()) {
+                // Closed first, so the copy holds every page written.
+                TDM::instance()->close();
+                QFile::remove(seeded);
+                if (!QFile::copy(env.dbPath(), seeded))
+                    out << "embedded: cannot keep the seeded base in " << seeded << "\n";
+                if (!env.open()) {
+                    out << "embedded: cannot reopen " << env.dbPath() << "\n";
+                    return 1;
+                }
+            }
+        }
         run(QStringLiteral("embedded"), me);
     }
     if (args.size() >= 3) {

@@ -45,7 +45,11 @@ if [ -z "$slow" ]; then
   QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_editor" 127.0.0.1 "$port" "$server/bench.fdb"
   # The document lists seed their own large base into a fresh server database.
   "$root/scripts/create-db.sh" --demo --force "127.0.0.1/$port:$server/documents.fdb" >/dev/null
-  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_documents" 127.0.0.1 "$port" "$server/documents.fdb"
+  # The embedded base is seeded once per schema and seeding code, then reused.
+  seed_key=$(cat "$root"/db/*.sql "$root/bench/bench_documents.cpp" | sha1sum | cut -c1-12)
+  mkdir -p "$root/build/bench-seeded"
+  QT_QPA_PLATFORM=offscreen "$root/build/bin/bench_documents" --seeded \
+    "$root/build/bench-seeded/documents-$seed_key.fdb" 127.0.0.1 "$port" "$server/documents.fdb"
   exit 0
 fi
 

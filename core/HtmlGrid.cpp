@@ -15,11 +15,16 @@
 
 namespace {
 constexpr int kHtmlRole = Qt::UserRole + 100;
+// Plain-text cells keep only their text, and their HTML is made when drawn,
+// so filling thousands of rows builds no HTML. Their item type says so.
+constexpr int kPlainType = QTableWidgetItem::UserType + 1;
 constexpr int kMargin = 2;
 
 // Readable text of a cell for screen readers and searches: the tags go,
 // line breaks become blanks.
 QString plainOf(const QString &html) {
+    if (!html.contains(QLatin1Char('<')) && !html.contains(QLatin1Char('&')))
+        return html.simplified();
     static const QRegularExpression br(QStringLiteral("<br\\s*/?>"),
                                        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
@@ -32,6 +37,21 @@ QString plainOf(const QString &html) {
         .replace(QLatin1String("&nbsp;"), QLatin1String(" "))
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
     return s.simplified();
+}
+
+QString textHtml(const QString &text) {
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
+    return html;
+}
+
+QString htmlOf(const QTableWidgetItem *it) {
+    if (!it)
+        return {};
+    const QVariant html = it->data(kHtmlRole);
+    if (html.isValid())
+        return html.toString();
+    return it->type() == kPlainType ? textHtml(it->text()) : QString();
 }
 } // namespace
 
@@ -82,7 +102,8 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QStyle *style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 
-    const QString html = index.data(kHtmlRole).toString();
+    const auto *grid = qobject_cast<const HtmlGrid *>(w);
+    const QString html = grid ? grid->html(index.row(), index.column()) : QString();
     if (html.isEmpty())
         return;
     HtmlDocument doc(m_images);
@@ -99,7 +120,8 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 }
 
 QSize HtmlDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
-    const QString html = index.data(kHtmlRole).toString();
+    const auto *grid = qobject_cast<const HtmlGrid *>(option.widget);
+    const QString html = grid ? grid->html(index.row(), index.column()) : QString();
     HtmlDocument doc(m_images);
     layout(doc, html, option.font, option.rect.width() > 0 ? option.rect.width() : 1000);
     return QSize(int(doc.idealWidth()) + 1, int(doc.size().height()) + 1);
@@ -118,21 +140,42 @@ HtmlGrid::HtmlGrid(QWidget *parent) : QTableWidget(parent), m_delegate(new HtmlD
     });
 }
 
-void HtmlGrid::setHtml(int row, int column, const QString &html) {
+QTableWidgetItem *HtmlGrid::newCell(const QString &html, const QString &display) {
+    auto *it = new QTableWidgetItem;
+    it->setData(kHtmlRole, html);
+    it->setData(Qt::DisplayRole, display);
+    return it;
+}
+
+QTableWidgetItem *HtmlGrid::newCell(const QString &html) {
+    return newCell(html, plainOf(html));
+}
+
+QTableWidgetItem *HtmlGrid::newTextCell(const QString &text) {
+    return new QTableWidgetItem(text, kPlainType);
+}
+
+void HtmlGrid::setCell(int row, int column, QTableWidgetItem *cell) {
     QTableWidgetItem *it = item(row, column);
     if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
+        setItem(row, column, cell);
+        return;
     }
-    it->setData(kHtmlRole, html);
-    it->setData(Qt::DisplayRole, plainOf(html));
+    // Properties set before (hints, colours) stay.
+    if (cell->type() == kPlainType)
+        it->setData(kHtmlRole, it->type() == kPlainType ? QVariant() : QVariant(textHtml(cell->text())));
+    else
+        it->setData(kHtmlRole, cell->data(kHtmlRole));
+    it->setData(Qt::DisplayRole, cell->data(Qt::DisplayRole));
+    delete cell;
+}
+
+void HtmlGrid::setHtml(int row, int column, const QString &html) {
+    setCell(row, column, newCell(html));
 }
 
 void HtmlGrid::setText(int row, int column, const QString &text) {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    setHtml(row, column, html);
-    item(row, column)->setData(Qt::DisplayRole, text);
+    setCell(row, column, newTextCell(text));
 }
 
 void HtmlGrid::setUserHtml(int row, int column, const QString &html) {
@@ -141,7 +184,7 @@ void HtmlGrid::setUserHtml(int row, int column, const QString &html) {
 
 QString HtmlGrid::html(int row, int column) const {
     const QTableWidgetItem *it = item(row, column);
-    return it ? it->data(kHtmlRole).toString() : QString();
+    return htmlOf(it);
 }
 
 void HtmlGrid::setHint(int row, int column, const QString &hint) {
@@ -203,7 +246,7 @@ QString HtmlGrid::anchorAt(const QPoint &viewportPos) const {
     const QModelIndex index = indexAt(viewportPos);
     if (!index.isValid())
         return {};
-    const QString h = index.data(kHtmlRole).toString();
+    const QString h = html(index.row(), index.column());
     if (!h.contains(QLatin1String("href"), Qt::CaseInsensitive))
         return {};
     const QRect rect = visualRect(index);

@@ -47,6 +47,15 @@ class HtmlGrid : public QTableWidget {
 public:
     explicit HtmlGrid(QWidget *parent = nullptr);
 
+    // A cell made whole before it enters the grid (font, hint, colour set on
+    // it first), so filling thousands of rows costs one change notice a cell.
+    static QTableWidgetItem *newCell(const QString &html);
+    static QTableWidgetItem *newCell(const QString &html, const QString &display);
+    static QTableWidgetItem *newTextCell(const QString &text);
+    // Puts a cell made by newCell in place; over an existing cell, only its
+    // text and HTML change.
+    void setCell(int row, int column, QTableWidgetItem *cell);
+
     // Plain text, shown as written (runs of blanks kept).
     void setText(int row, int column, const QString &text);
     // HTML the program built (its own links, escaped names).

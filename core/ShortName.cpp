@@ -1,20 +1,33 @@
 #include "ShortName.h"
 
-#include <QStringList>
-
 namespace {
 // The first letter, whole even when it lies outside the basic plane.
-QString firstLetter(const QString &word) {
+QStringView firstLetter(QStringView word) {
     return word.left(word.at(0).isHighSurrogate() ? 2 : 1);
 }
 } // namespace
 
 QString shortName(const QString &fullName) {
-    const QStringList words = fullName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return words.value(0);
-    QString s = words.at(0) + QLatin1Char(' ') + firstLetter(words.at(1)) + QLatin1Char('.');
-    if (words.size() >= 3)
-        s += firstLetter(words.at(2)) + QLatin1Char('.');
+    // Lists call this for every row: the words are found in place.
+    QStringView words[3];
+    int count = 0;
+    const QStringView all(fullName);
+    qsizetype i = 0;
+    while (count < 3 && i < all.size()) {
+        while (i < all.size() && all.at(i).isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < all.size() && !all.at(i).isSpace())
+            ++i;
+        if (i > start)
+            words[count++] = all.mid(start, i - start);
+    }
+    if (count < 2)
+        return count ? words[0].toString() : QString();
+    QString s;
+    s.reserve(words[0].size() + 6);
+    s.append(words[0]).append(QLatin1Char(' ')).append(firstLetter(words[1])).append(QLatin1Char('.'));
+    if (count == 3)
+        s.append(firstLetter(words[2])).append(QLatin1Char('.'));
     return s;
 }

@@ -1,5 +1,6 @@
 #include "DocumentListData.h"
 
+#include "core/ListTime.h"
 #include "core/Db.h"
 
 namespace DocumentList {
@@ -78,29 +79,6 @@ QString distinctRows(const QString &rows) {
 // agreement and signing leave out documents returned for improvement.
 const QString kAtItsStage = QStringLiteral(" and DOCUMENT.STATUS=S.STAGE and (DOCUMENT.STATUS not in (2, 3) "
                                            "or DOCUMENT.RETURN_TO_IMPROVE is null)");
-
-// The same as a condition on the document, for the search, whose own
-// criteria may be the narrow part; without the outer parenthesis, so the
-// search can add the creator.
-QString participation() {
-    return QStringLiteral(
-        "(DOCUMENT.ID in "
-        "(select DOCUMENT_ID from CONSIDER where ID in "
-        "(select CONSIDER_ID from DOCUMENT_CONSIDER_ROUTE where USER_ID=? and ACTUAL=1))) "
-        "or (DOCUMENT.ID in "
-        "(select DOCUMENT_ID from AGREE where ID in "
-        "(select AGREE_ID from DOCUMENT_AGREE_ROUTE where USER_ID=? and ACTUAL=1))) "
-        "or (DOCUMENT.ID in "
-        "(select DOCUMENT_ID from SIGNATURE where ID in "
-        "(select SIGNATURE_ID from DOCUMENT_SIGNATURE_MEMBERS where USER_ID=? and ACTUAL=1))) "
-        "or (DOCUMENT.REGISTRATOR_ID=?) "
-        "or (DOCUMENT.ID in "
-        "(select DOCUMENT_ID from EXAMINATION where ID in "
-        "(select EXAMINATION_ID from DOCUMENT_EXAMINATION_MEMBERS where USER_ID=? and ACTUAL=1))) "
-        "or (DOCUMENT.ID in "
-        "(select DOCUMENT_ID from MISSION where DOCUMENT_ID is not null and MISSION.ID in "
-        "(select MISSION_ID from MISSION_WORKGROUP where USER_ID=? and ACTUAL=1)))");
-}
 
 Condition sourced(const QString &rows, const QString &sql, int me) {
     const QString source = distinctRows(rows);
@@ -222,11 +200,14 @@ Condition categoryCondition(int code, int me) {
 }
 
 Condition searchCondition(const Condition &criteria, int me) {
-    Condition c = forUser(
-        QStringLiteral(" and (") + participation() + QStringLiteral(" or (DOCUMENT.CREATOR_ID=?))"), me);
+    // The user's documents are found from the user's own rows, as the
+    // archive's are; the criteria then test each by its key.
+    Condition c = sourced(participationRows() +
+                              QStringLiteral(" union all select ID, 7 from DOCUMENT where CREATOR_ID=?"),
+                          QString(), me);
     if (!criteria.sql.isEmpty()) {
-        c.sql += QStringLiteral(" and ") + criteria.sql;
-        c.params += criteria.params;
+        c.sql = QStringLiteral(" and ") + criteria.sql;
+        c.params = criteria.params;
     }
     return c;
 }
@@ -343,7 +324,7 @@ void setRead(int documentId, int me, int state, bool read) {
 }
 
 QString listTime(const QDateTime &t) {
-    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy  hh:mm")) : QString();
+    return ::listTime(t);
 }
 
 QString stageHtml(int status, bool returned) {

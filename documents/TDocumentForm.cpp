@@ -370,27 +370,32 @@ void TDocumentForm::fillGrid(const QList<Item> &list) {
     } else {
         Grid->setRowCount(int(list.size()));
         int current = 0;
+        QFont boldFont = Grid->font();
+        boldFont.setBold(true);
         for (int r = 0; r < list.size(); ++r) {
             const Item &it = list.at(r);
-            Grid->setText(r, IdColumn, QString::number(it.id));
-            Grid->setHtml(r, StageColumn, stageHtml(it.status, it.returned));
-            Grid->setHint(r, StageColumn, stageHint(it.status, it.returned));
-            Grid->setText(r, NameColumn, it.title);
-            Grid->setText(r, AuthorColumn, shortName(it.author));
+            QTableWidgetItem *cells[ColumnCount];
+            cells[IdColumn] = HtmlGrid::newTextCell(QString::number(it.id));
+            cells[StageColumn] = HtmlGrid::newCell(stageHtml(it.status, it.returned), QString());
+            cells[StageColumn]->setToolTip(stageHint(it.status, it.returned));
+            cells[NameColumn] = HtmlGrid::newTextCell(it.title);
+            cells[AuthorColumn] = HtmlGrid::newTextCell(shortName(it.author));
             const QString dates[] = {listTime(it.created), listTime(it.registered)};
-            for (int d = 0; d < 2; ++d) {
-                Grid->setHtml(
-                    r, CreatedColumn + d,
+            for (int d = 0; d < 2; ++d)
+                cells[CreatedColumn + d] = HtmlGrid::newCell(
                     QStringLiteral("<p align=\"center\">") +
                         dates[d].toHtmlEscaped().replace(QLatin1String("  "), QLatin1String(" &nbsp;")) +
-                        QStringLiteral("</p>"));
-                Grid->item(r, CreatedColumn + d)->setData(Qt::DisplayRole, dates[d]);
-            }
-            Grid->setText(r, NumberColumn, it.number);
+                        QStringLiteral("</p>"),
+                    dates[d]);
+            cells[NumberColumn] = HtmlGrid::newTextCell(it.number);
+            // Fonts go on before the cells enter the grid: one change notice a cell.
             if (it.unread) {
-                setRowBold(r, true);
+                for (int c = StageColumn; c < ColumnCount; ++c)
+                    cells[c]->setFont(boldFont);
                 ++bold;
             }
+            for (int c = 0; c < ColumnCount; ++c)
+                Grid->setCell(r, c, cells[c]);
             if (it.id == keep)
                 current = r;
         }

@@ -1,5 +1,6 @@
 #include "TDocumentProjectManagerForm.h"
 
+#include "core/ListTime.h"
 #include "DocumentWindows.h"
 #include "ProjectData.h"
 #include "TDocumentNameForm.h"
@@ -21,10 +22,6 @@ namespace {
 const QString kName = QStringLiteral("DocumentProjectManagerForm");
 constexpr int kIcon = 16; // document projects
 const QString kDash = QStringLiteral("—");
-
-QString listTime(const QDateTime &t) {
-    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy  hh:mm")) : kDash;
-}
 
 QTableWidgetItem *cell(const QString &text, Qt::Alignment align) {
     auto *item = new QTableWidgetItem(text);
@@ -138,8 +135,8 @@ void TDocumentProjectManagerForm::reloadList() {
         Grid->setItem(r, IdColumn, cell(QString::number(p.id), Qt::AlignLeft));
         Grid->setItem(r, NameColumn, cell(p.name, Qt::AlignLeft));
         Grid->setItem(r, CardColumn, cell(p.cardName, Qt::AlignCenter));
-        Grid->setItem(r, CreatedColumn, cell(listTime(p.created), Qt::AlignCenter));
-        Grid->setItem(r, LaunchedColumn, cell(listTime(p.launched), Qt::AlignCenter));
+        Grid->setItem(r, CreatedColumn, cell(listTime(p.created, kDash), Qt::AlignCenter));
+        Grid->setItem(r, LaunchedColumn, cell(listTime(p.launched, kDash), Qt::AlignCenter));
         if (p.id == keep)
             Grid->selectRow(r);
     }

@@ -1,5 +1,6 @@
 #include "TSelectDocumentForm.h"
 
+#include "core/ListTime.h"
 #include "ProjectData.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
@@ -75,7 +76,7 @@ void TSelectDocumentForm::load() {
         Grid->setItem(r, IdColumn, cell(QString::number(c.id)));
         Grid->setItem(r, NameColumn, cell(c.name));
         Grid->setItem(r, CreatorColumn, cell(shortName(c.creator)));
-        auto *created = cell(c.created.toString(QStringLiteral("dd.MM.yy  hh:mm")));
+        auto *created = cell(listTime(c.created));
         created->setTextAlignment(Qt::AlignCenter);
         Grid->setItem(r, CreatedColumn, created);
         Grid->setItem(r, StatusColumn, cell(QString::number(c.status)));

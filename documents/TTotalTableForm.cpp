@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -58,11 +59,10 @@ QList<QPixmap> stageImages() {
 }
 
 // A date cell: centred, its two blanks kept.
-void setCentred(HtmlGrid *grid, int row, int column, const QString &text) {
+QTableWidgetItem *centredCell(const QString &text) {
     QString html = text.toHtmlEscaped();
     html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    grid->setHtml(row, column, QStringLiteral("<p align=\"center\">") + html + QStringLiteral("</p>"));
-    grid->item(row, column)->setData(Qt::DisplayRole, text);
+    return HtmlGrid::newCell(QStringLiteral("<p align=\"center\">") + html + QStringLiteral("</p>"), text);
 }
 
 QString typeCell(const Item &item) {
@@ -222,14 +222,31 @@ void TTotalTableForm::fitColumns() {
     const QFontMetrics cells(font);
     const QFontMetrics headings(Grid->horizontalHeader()->font());
     constexpr int kPadding = 14;
+    // Every digit is measured as the widest one, so thousands of numbered
+    // names and dates need a few measurements each, and none comes out short.
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (cells.horizontalAdvance(QLatin1Char(d)) > cells.horizontalAdvance(widest))
+            widest = QLatin1Char(d);
     QHeaderView *header = Grid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = DocumentColumn; c <= EndColumn; ++c) {
         const QTableWidgetItem *h = Grid->horizontalHeaderItem(c);
         int width = headings.horizontalAdvance(h ? h->text() : QString()) + kPadding;
-        for (int r = 0; r < Grid->rowCount(); ++r)
-            if (const QTableWidgetItem *it = Grid->item(r, c))
-                width = qMax(width, cells.horizontalAdvance(it->text()) + kPadding);
+        QSet<QString> measured;
+        for (int r = 0; r < Grid->rowCount(); ++r) {
+            const QTableWidgetItem *it = Grid->item(r, c);
+            if (!it)
+                continue;
+            QString text = it->text();
+            for (QChar &ch : text)
+                if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+                    ch = widest;
+            if (!measured.contains(text)) {
+                width = qMax(width, cells.horizontalAdvance(text) + kPadding);
+                measured.insert(text);
+            }
+        }
         Grid->setColumnWidth(c, width);
     }
     int icons = 1;
@@ -241,22 +258,31 @@ void TTotalTableForm::fitColumns() {
 
 void TTotalTableForm::fillRow(int row, const Item &item) {
     const bool mission = item.kind == Kind::Mission;
-    Grid->setText(row, IdColumn, QString::number(item.id));
-    Grid->setHtml(row, TypeColumn, typeCell(item));
-    Grid->setHint(row, TypeColumn, typeHint(item));
-    Grid->setText(row, ElementColumn, item.title);
-    Grid->setText(row, DocumentColumn, item.documentName);
-    Grid->setText(row, ProcessColumn, item.processTitle);
-    Grid->setText(row, AuthorColumn, shortName(item.creatorName));
     // A document of someone else's is listed because it waits for the user.
     const QString to = mission                              ? shortName(item.workerName)
                        : item.creatorId != session().UserId ? shortName(session().UserName)
                                                             : QString();
-    Grid->setText(row, ToColumn, to);
-    setCentred(Grid, row, StartColumn, MissionList::listTime(item.created));
-    setCentred(Grid, row, EndColumn, mission ? MissionList::listTime(item.deadline) : QString());
-    Grid->setText(row, KindColumn, QString::number(int(item.kind)));
-    setRowBold(row, m_newElements);
+    QTableWidgetItem *cells[ColumnCount] = {};
+    cells[IdColumn] = HtmlGrid::newTextCell(QString::number(item.id));
+    cells[TypeColumn] = HtmlGrid::newCell(typeCell(item), QString()); // pictures only
+    cells[TypeColumn]->setToolTip(typeHint(item));
+    cells[ElementColumn] = HtmlGrid::newTextCell(item.title);
+    cells[DocumentColumn] = HtmlGrid::newTextCell(item.documentName);
+    cells[ProcessColumn] = HtmlGrid::newTextCell(item.processTitle);
+    cells[AuthorColumn] = HtmlGrid::newTextCell(shortName(item.creatorName));
+    cells[ToColumn] = HtmlGrid::newTextCell(to);
+    cells[StartColumn] = centredCell(MissionList::listTime(item.created));
+    cells[EndColumn] = centredCell(mission ? MissionList::listTime(item.deadline) : QString());
+    cells[KindColumn] = HtmlGrid::newTextCell(QString::number(int(item.kind)));
+    // Set before the cells enter the grid: one change notice a cell.
+    if (m_newElements) {
+        QFont font = Grid->font();
+        font.setBold(true);
+        for (int c = ElementColumn; c <= EndColumn; ++c)
+            cells[c]->setFont(font);
+    }
+    for (int c = 0; c < ColumnCount; ++c)
+        Grid->setCell(row, c, cells[c]);
 }
 
 void TTotalTableForm::showPlaceholder() {

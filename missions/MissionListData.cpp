@@ -1,5 +1,6 @@
 #include "MissionListData.h"
 
+#include "core/ListTime.h"
 #include "core/Db.h"
 
 #include <QJsonDocument>
@@ -369,7 +370,7 @@ Details details(int missionId) {
 }
 
 QString listTime(const QDateTime &t) {
-    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy  hh:mm")) : QString();
+    return ::listTime(t);
 }
 
 QString dateInWords(const QDateTime &t) {

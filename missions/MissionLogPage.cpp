@@ -1,5 +1,6 @@
 #include "MissionLogPage.h"
 
+#include "core/ListTime.h"
 #include "core/Attachments.h"
 #include "core/Db.h"
 #include "core/FileList.h"
@@ -157,7 +158,7 @@ QString MissionLog::dateText(const QDateTime &when, const QDate &today) {
         return QStringLiteral("Сегодня  ") + time;
     if (when.date() == today.addDays(-1))
         return QStringLiteral("В ч е р а  ") + time;
-    return when.toString(QStringLiteral("dd.MM.yy  hh:mm"));
+    return listTime(when);
 }
 
 QString MissionLog::authorHtml(int userId, const QString &name) {

@@ -1,5 +1,6 @@
 #include "ViewerData.h"
 
+#include "core/ListTime.h"
 #include "DocumentStatus.h"
 #include "StageActions.h"
 #include "core/Db.h"
@@ -329,7 +330,7 @@ Interruption interrupt(int processId, int userId, int stateStep) {
 }
 
 QString listTime(const QDateTime &t) {
-    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yy  hh:mm")) : QStringLiteral("—");
+    return ::listTime(t, QStringLiteral("—"));
 }
 
 } // namespace ViewerData

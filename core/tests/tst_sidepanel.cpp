@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "core/ListTime.h"
 #include "core/ShortName.h"
 #include "core/SidePanel.h"
 #include "core/Widgets.h"
@@ -32,6 +33,25 @@ private slots:
         QFETCH(QString, full);
         QFETCH(QString, shortened);
         QCOMPARE(shortName(full), shortened);
+    }
+
+    // Formatted by hand for speed; Qt's own formatting is the measure.
+    void listTimes_data() {
+        QTest::addColumn<QDateTime>("t");
+        QTest::newRow("single digits") << QDateTime(QDate(2026, 3, 5), QTime(9, 7));
+        QTest::newRow("double digits") << QDateTime(QDate(2026, 12, 31), QTime(23, 59));
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        QTest::newRow("year 2000") << QDateTime(QDate(2000, 10, 10), QTime(10, 10));
+        QTest::newRow("last century") << QDateTime(QDate(1999, 6, 30), QTime(12, 1));
+    }
+    void listTimes() {
+        QFETCH(QDateTime, t);
+        QCOMPARE(listTime(t), t.toString(QStringLiteral("dd.MM.yy  hh:mm")));
+        QCOMPARE(listTime(t, QStringLiteral("—")), t.toString(QStringLiteral("dd.MM.yy  hh:mm")));
+    }
+    void noListTime() {
+        QCOMPARE(listTime(QDateTime()), QString());
+        QCOMPARE(listTime(QDateTime(), QStringLiteral("—")), QStringLiteral("—"));
     }
 
     void captionCollapsesAndExpandsItsPanelOnly() {

@@ -162,6 +162,34 @@ private slots:
         QVERIFY(g.rowHeight(0) >= 20);
     }
 
+    // Plain cells keep only their text; what they show and what html() gives
+    // follow every change of kind, and hints set first stay.
+    void gridCellKinds() {
+        HtmlGrid g;
+        g.setColumnCount(1);
+        g.setRowCount(1);
+        const QString text = QStringLiteral("<b>a  b</b> & c");
+        const QString escaped = QStringLiteral("&lt;b&gt;a &nbsp;b&lt;/b&gt; &amp; c");
+        g.setHint(0, 0, QStringLiteral("подсказка"));
+        g.setText(0, 0, text);
+        QCOMPARE(g.html(0, 0), escaped);
+        QCOMPARE(g.item(0, 0)->text(), text);
+        g.setHtml(0, 0, QStringLiteral("<b>жирный</b>"));
+        QCOMPARE(g.html(0, 0), QStringLiteral("<b>жирный</b>"));
+        QCOMPARE(g.item(0, 0)->text(), QStringLiteral("жирный"));
+        g.setText(0, 0, text);
+        QCOMPARE(g.html(0, 0), escaped);
+        QCOMPARE(g.item(0, 0)->toolTip(), QStringLiteral("подсказка"));
+        // A plain cell made whole, then given HTML and text again.
+        g.setRowCount(2);
+        g.setCell(1, 0, HtmlGrid::newTextCell(text));
+        QCOMPARE(g.html(1, 0), escaped);
+        g.setHtml(1, 0, QStringLiteral("<i>x</i>"));
+        QCOMPARE(g.html(1, 0), QStringLiteral("<i>x</i>"));
+        g.setText(1, 0, QStringLiteral("y"));
+        QCOMPARE(g.html(1, 0), QStringLiteral("y"));
+    }
+
     // Pictures come only from the program: an address or a local file loads nothing.
     void gridLoadsNoOutsideResource() {
         QTemporaryDir dir;

@@ -292,6 +292,12 @@ private slots:
         const int archived = docs[QStringLiteral("Архив мне")];
         Db::exec(QStringLiteral("update DOCUMENT set REGISTRATOR_ID=? where ID=?"), {me, archived});
         examine(archived, me, 1);
+        // The search starts from the same rows too: each document once.
+        for (const char *name : {"Исполнить", "Рассмотреть", "Архив мне"}) {
+            DocumentSearch::Criteria byName;
+            byName.name = QString::fromUtf8(name);
+            QCOMPARE(DocumentSearch::items(byName, me).size(), 1);
+        }
 
         const auto names = [this](int code) {
             QStringList l;
