@@ -103,15 +103,31 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 
     const auto *grid = qobject_cast<const HtmlGrid *>(w);
-    const QString html = grid ? grid->html(index.row(), index.column()) : QString();
+    if (!grid)
+        return;
+    const QColor text = opt.palette.color(
+        (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    // A plain cell is drawn as the document would draw it, without building one.
+    if (const QString plain = grid->plainText(index.row(), index.column()); !plain.isNull()) {
+        if (plain.isEmpty())
+            return;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(text);
+        const QRect r = opt.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, plain);
+        painter->restore();
+        return;
+    }
+    const QString html = grid->html(index.row(), index.column());
     if (html.isEmpty())
         return;
     HtmlDocument doc(m_images);
     layout(doc, html, opt.font, opt.rect.width());
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = opt.palette;
-    if (opt.state & QStyle::State_Selected)
-        ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+    ctx.palette.setColor(QPalette::Text, text);
     painter->save();
     painter->translate(opt.rect.topLeft());
     painter->setClipRect(opt.rect.translated(-opt.rect.topLeft()));
@@ -155,6 +171,10 @@ QTableWidgetItem *HtmlGrid::newTextCell(const QString &text) {
     return new QTableWidgetItem(text, kPlainType);
 }
 
+QTableWidgetItem *HtmlGrid::newCentredTextCell(const QString &text) {
+    return newCell(QStringLiteral("<p align=\"center\">") + textHtml(text) + QStringLiteral("</p>"), text);
+}
+
 void HtmlGrid::setCell(int row, int column, QTableWidgetItem *cell) {
     QTableWidgetItem *it = item(row, column);
     if (!it) {
@@ -180,6 +200,14 @@ void HtmlGrid::setText(int row, int column, const QString &text) {
 
 void HtmlGrid::setUserHtml(int row, int column, const QString &html) {
     setHtml(row, column, sanitizeMessageHtml(html));
+}
+
+QString HtmlGrid::plainText(int row, int column) const {
+    const QTableWidgetItem *it = item(row, column);
+    if (!it || it->type() != kPlainType || it->data(kHtmlRole).isValid())
+        return {};
+    const QString t = it->text();
+    return t.isNull() ? QStringLiteral("") : t;
 }
 
 QString HtmlGrid::html(int row, int column) const {

@@ -52,18 +52,26 @@ public:
     static QTableWidgetItem *newCell(const QString &html);
     static QTableWidgetItem *newCell(const QString &html, const QString &display);
     static QTableWidgetItem *newTextCell(const QString &text);
+    // Plain text centred in its cell, runs of blanks kept (dates, numbers).
+    static QTableWidgetItem *newCentredTextCell(const QString &text);
     // Puts a cell made by newCell in place; over an existing cell, only its
     // text and HTML change.
     void setCell(int row, int column, QTableWidgetItem *cell);
 
     // Plain text, shown as written (runs of blanks kept).
     void setText(int row, int column, const QString &text);
+    void setCentredText(int row, int column, const QString &text) {
+        setCell(row, column, newCentredTextCell(text));
+    }
     // HTML the program built (its own links, escaped names).
     void setHtml(int row, int column, const QString &html);
     // HTML that came from a user or from the database's message texts: shown
     // through the sanitiser, so no link or picture in it can act.
     void setUserHtml(int row, int column, const QString &html);
     QString html(int row, int column) const;
+    // The text of a plain cell (empty, not null, when it has none); null for
+    // any other cell.
+    QString plainText(int row, int column) const;
     void setHint(int row, int column, const QString &hint);
     void setCellBackground(int row, int column, const QColor &color);
     void mergeCells(int row, int column, int rowSpan, int columnSpan) {

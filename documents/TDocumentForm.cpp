@@ -382,11 +382,7 @@ void TDocumentForm::fillGrid(const QList<Item> &list) {
             cells[AuthorColumn] = HtmlGrid::newTextCell(shortName(it.author));
             const QString dates[] = {listTime(it.created), listTime(it.registered)};
             for (int d = 0; d < 2; ++d)
-                cells[CreatedColumn + d] = HtmlGrid::newCell(
-                    QStringLiteral("<p align=\"center\">") +
-                        dates[d].toHtmlEscaped().replace(QLatin1String("  "), QLatin1String(" &nbsp;")) +
-                        QStringLiteral("</p>"),
-                    dates[d]);
+                cells[CreatedColumn + d] = HtmlGrid::newCentredTextCell(dates[d]);
             cells[NumberColumn] = HtmlGrid::newTextCell(it.number);
             // Fonts go on before the cells enter the grid: one change notice a cell.
             if (it.unread) {

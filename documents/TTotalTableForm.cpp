@@ -58,13 +58,6 @@ QList<QPixmap> stageImages() {
     return out;
 }
 
-// A date cell: centred, its two blanks kept.
-QTableWidgetItem *centredCell(const QString &text) {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    return HtmlGrid::newCell(QStringLiteral("<p align=\"center\">") + html + QStringLiteral("</p>"), text);
-}
-
 QString typeCell(const Item &item) {
     QString html = QStringLiteral("<P align=\"center\">");
     for (int icon : typeIcons(item))
@@ -271,8 +264,8 @@ void TTotalTableForm::fillRow(int row, const Item &item) {
     cells[ProcessColumn] = HtmlGrid::newTextCell(item.processTitle);
     cells[AuthorColumn] = HtmlGrid::newTextCell(shortName(item.creatorName));
     cells[ToColumn] = HtmlGrid::newTextCell(to);
-    cells[StartColumn] = centredCell(MissionList::listTime(item.created));
-    cells[EndColumn] = centredCell(mission ? MissionList::listTime(item.deadline) : QString());
+    cells[StartColumn] = HtmlGrid::newCentredTextCell(MissionList::listTime(item.created));
+    cells[EndColumn] = HtmlGrid::newCentredTextCell(mission ? MissionList::listTime(item.deadline) : QString());
     cells[KindColumn] = HtmlGrid::newTextCell(QString::number(int(item.kind)));
     // Set before the cells enter the grid: one change notice a cell.
     if (m_newElements) {

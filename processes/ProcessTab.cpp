@@ -145,14 +145,6 @@ QList<Line> missionLines(int row) {
     return out;
 }
 
-// A centred cell; runs of blanks are kept, as in the dates.
-void setCentred(HtmlGrid *g, int row, int column, const QString &text) {
-    QString html = text.toHtmlEscaped();
-    html.replace(QLatin1String("  "), QLatin1String(" &nbsp;"));
-    g->setHtml(row, column, QStringLiteral("<p align=\"center\">") + html + QStringLiteral("</p>"));
-    g->item(row, column)->setData(Qt::DisplayRole, text);
-}
-
 } // namespace
 
 QString typeName(int type) {
@@ -259,17 +251,17 @@ void show(TDocumentEdit *editor, const Content &content) {
             const bool newStep = i == 0 || e.lines[i - 1].step != l.step;
             if (newStep) {
                 stepStart = r;
-                setCentred(g, r, 0, QStringLiteral("Шаг %1").arg(l.step));
+                g->setCentredText(r, 0, QStringLiteral("Шаг %1").arg(l.step));
             }
             if (newStep || !l.alternative) {
                 cellStart = r;
-                setCentred(g, r, 1, l.section);
+                g->setCentredText(r, 1, l.section);
             }
             if (l.alternative)
-                setCentred(g, r, 2, QStringLiteral("или"));
+                g->setCentredText(r, 2, QStringLiteral("или"));
             g->setText(r, 3, l.name);
-            setCentred(g, r, 4, l.result);
-            setCentred(g, r, 5, l.date);
+            g->setCentredText(r, 4, l.result);
+            g->setCentredText(r, 5, l.date);
             g->setCellBackground(r, 0, kFirstColumn);
             // Merge once the step (or cell) is known to end here.
             const bool stepEnds = i + 1 == e.lines.size() || e.lines[i + 1].step != l.step;

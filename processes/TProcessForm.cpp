@@ -163,15 +163,15 @@ void TProcessForm::FormLoad(int processId, const Card &card, const QString &titl
     for (int r = 0; r < m_card.elements.size(); ++r) {
         const Element &e = m_card.elements.at(r);
         g->setText(r, RowColumn, QString::number(e.row));
-        TProcessViewerForm::setCentredText(g, r, NumberColumn, QString::number(r + 1));
+        g->setCentredText(r, NumberColumn, QString::number(r + 1));
         g->setText(r, TitleColumn, e.title);
         if (e.type >= 1 && e.type <= 8) {
             g->setHtml(r, TypeColumn, centred(QStringLiteral("<IMG src=\"idx:%1\">").arg(e.type - 1)));
             g->setHint(r, TypeColumn, PlanData::typeName(e.type));
         }
         g->setText(r, TypeCodeColumn, QString::number(e.type));
-        TProcessViewerForm::setCentredText(g, r, StartedColumn, listTime(e.started));
-        TProcessViewerForm::setCentredText(g, r, FinishedColumn, listTime(e.finished));
+        g->setCentredText(r, StartedColumn, listTime(e.started));
+        g->setCentredText(r, FinishedColumn, listTime(e.finished));
     }
     if (!m_card.elements.isEmpty())
         g->setCurrentCell(0, TitleColumn);

@@ -67,12 +67,6 @@ const QList<QPixmap> &TProcessViewerForm::stageImages() {
     return images;
 }
 
-void TProcessViewerForm::setCentredText(HtmlGrid *grid, int row, int column, const QString &text) {
-    grid->setText(row, column, text);
-    grid->setHtml(row, column, centred(grid->html(row, column)));
-    grid->item(row, column)->setData(Qt::DisplayRole, text); // as written, blanks kept
-}
-
 TProcessViewerForm::TProcessViewerForm(TGenMDIForm *main) : TChildForm(main) {
     setWindowTitle(QStringLiteral("Обозреватель процессов"));
     auto *outer = new QHBoxLayout(this);
@@ -289,12 +283,14 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
     Grid->setRowCount(int(items.size()));
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
-        Grid->setText(r, 0, QString::number(it.id));
+        // Each cell is made whole before it enters the grid: one change notice a cell.
+        Grid->setCell(r, 0, HtmlGrid::newTextCell(QString::number(it.id)));
         for (int i = 1; i <= cols.size(); ++i) {
+            QTableWidgetItem *cell = nullptr;
             switch (cols[i - 1]) {
             case Stage: {
                 if (it.stage < 1 || it.stage > 8) {
-                    Grid->setText(r, i, QString());
+                    cell = HtmlGrid::newTextCell(QString());
                     break;
                 }
                 QString html = QStringLiteral("<IMG src=\"idx:%1\">").arg(it.stage - 1);
@@ -307,25 +303,26 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
                                                                    ? QStringLiteral("Согласование документа")
                                                                    : QStringLiteral("Подписание документа"));
                 }
-                Grid->setHtml(r, i, centred(html));
-                Grid->setHint(r, i, hint);
+                cell = HtmlGrid::newCell(centred(html));
+                cell->setToolTip(hint);
                 break;
             }
             case Title:
-                Grid->setHtml(r, i, titleHtml(it));
+                cell = HtmlGrid::newCell(titleHtml(it));
                 break;
             case Document:
-                Grid->setText(r, i, it.hasDocument ? it.documentName : QString());
+                cell = HtmlGrid::newTextCell(it.hasDocument ? it.documentName : QString());
                 if (it.hasDocument)
-                    Grid->setHint(r, i, it.cardName);
+                    cell->setToolTip(it.cardName);
                 break;
             case Created:
-                setCentredText(Grid, r, i, listTime(it.created));
+                cell = HtmlGrid::newCentredTextCell(listTime(it.created));
                 break;
             case Finished:
-                setCentredText(Grid, r, i, listTime(it.finished));
+                cell = HtmlGrid::newCentredTextCell(listTime(it.finished));
                 break;
             }
+            Grid->setCell(r, i, cell);
         }
     }
     Grid->setUpdatesEnabled(true);

@@ -52,8 +52,6 @@ public:
     // kReturnedImage for a document sent back for improvement.
     static const QList<QPixmap> &stageImages();
     static constexpr int kReturnedImage = 8;
-    // Plain text in a centred cell.
-    static void setCentredText(HtmlGrid *grid, int row, int column, const QString &text);
 
 protected:
     QStringList dependentFamilies() const override;
