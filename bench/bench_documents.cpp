@@ -188,12 +188,12 @@ void print(const QString &what, const Figure &f) {
 }
 
 // The window step and the bare statement, each warmed once and then the best
-// of three, so a stray pause on the machine does not decide a ratio.
+// of five, so a stray pause on the machine does not decide a ratio.
 Figure compare(const std::function<void()> &window, const std::function<int()> &bare, QWidget *paint) {
     Figure f;
     bare();
     window();
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
         f.rows = bare();

@@ -112,6 +112,15 @@ void DocumentLogPage::load() {
     m_entries = m_count > 0 ? DocumentLog::page(m_table, m_documentId, m_page, m_pageSize)
                             : QList<DocumentLog::Entry>();
     m_menuRow = -1;
+    // Columns sized to their content are measured once, after the fill;
+    // left in that mode, every cell put in measures its whole column again.
+    QHeaderView *header = Grid->horizontalHeader();
+    QList<int> fitted;
+    for (int c = 0; c < Grid->columnCount(); ++c)
+        if (header->sectionResizeMode(c) == QHeaderView::ResizeToContents) {
+            fitted << c;
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+        }
     Grid->clearContents();
     Grid->setRowCount(int(m_entries.size()));
     for (int r = 0; r < m_entries.size(); ++r) {
@@ -130,6 +139,8 @@ void DocumentLogPage::load() {
         if (actions)
             Grid->setHtml(r, 4, e.attached ? DocumentLog::filesHtml(e.files) : QString());
     }
+    for (int c : std::as_const(fitted))
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     if (!m_entries.isEmpty())
         Grid->fitRowHeights(kRowHeight);
     PagerBar->setPages(m_page, m_pageCount);
