@@ -23,6 +23,7 @@
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
 
+#include <QHeaderView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -907,6 +908,12 @@ private slots:
         e->ActionLog->PagerBar->GoLastPageBtn->click();
         QCOMPARE(e->ActionLog->page(), 3);
         QCOMPARE(e->ActionLog->Grid->rowCount(), 5);
+        // The author column still follows its content after a page is filled.
+        QHeaderView *header = e->ActionLog->Grid->horizontalHeader();
+        QCOMPARE(header->sectionResizeMode(2), QHeaderView::ResizeToContents);
+        QCoreApplication::processEvents();
+        const QAbstractItemView *view = e->ActionLog->Grid;
+        QVERIFY(e->ActionLog->Grid->columnWidth(2) >= view->sizeHintForColumn(2));
         // The remarks page size changes on its own and leaves the log's page alone.
         Db::exec(
             QStringLiteral("insert into DOCUMENT_REMARKS (DOCUMENT_ID, USER_ID, MESSAGE_TEXT, STATE_STEP) "
