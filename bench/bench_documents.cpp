@@ -241,12 +241,12 @@ void documentLists(TGenMDIForm *w, int me) {
                   [&] { return int(DocumentSearch::items(byName, me).size()); }, f));
     DocumentSearch::Criteria byField;
     byField.cardId = Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME='Вид-0'")).toInt();
-    byField.fields.append({1, 1, QStringLiteral("Контрагент 0420"), 0});
+    byField.fields.append({1, 1, QStringLiteral("Контрагент 0400"), 0});
     print(QStringLiteral("search: a field value on a card"),
           compare([&] { f->showSearch(byField); },
                   [&] { return int(DocumentSearch::items(byField, me).size()); }, f));
     DocumentSearch::Criteria fieldAnyCard;
-    fieldAnyCard.fields.append({1, 1, QStringLiteral("Контрагент 0420"), 0});
+    fieldAnyCard.fields.append({1, 1, QStringLiteral("Контрагент 0400"), 0});
     print(QStringLiteral("search: a field value, any card"),
           compare([&] { f->showSearch(fieldAnyCard); },
                   [&] { return int(DocumentSearch::items(fieldAnyCard, me).size()); }, f));
