@@ -108,7 +108,8 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QColor text = opt.palette.color(
         (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
     // A plain cell is drawn as the document would draw it, without building one.
-    if (const QString plain = grid->plainText(index.row(), index.column()); !plain.isNull()) {
+    if (grid->isPlainText(index.row(), index.column())) {
+        const QString plain = index.data(Qt::DisplayRole).toString();
         if (plain.isEmpty())
             return;
         painter->save();
@@ -202,12 +203,9 @@ void HtmlGrid::setUserHtml(int row, int column, const QString &html) {
     setHtml(row, column, sanitizeMessageHtml(html));
 }
 
-QString HtmlGrid::plainText(int row, int column) const {
+bool HtmlGrid::isPlainText(int row, int column) const {
     const QTableWidgetItem *it = item(row, column);
-    if (!it || it->type() != kPlainType || it->data(kHtmlRole).isValid())
-        return {};
-    const QString t = it->text();
-    return t.isNull() ? QStringLiteral("") : t;
+    return it && it->type() == kPlainType && !it->data(kHtmlRole).isValid();
 }
 
 QString HtmlGrid::html(int row, int column) const {

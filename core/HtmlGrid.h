@@ -69,9 +69,8 @@ public:
     // through the sanitiser, so no link or picture in it can act.
     void setUserHtml(int row, int column, const QString &html);
     QString html(int row, int column) const;
-    // The text of a plain cell (empty, not null, when it has none); null for
-    // any other cell.
-    QString plainText(int row, int column) const;
+    // A cell that holds plain text only (setText, newTextCell): drawn as its text.
+    bool isPlainText(int row, int column) const;
     void setHint(int row, int column, const QString &hint);
     void setCellBackground(int row, int column, const QColor &color);
     void mergeCells(int row, int column, int rowSpan, int columnSpan) {

@@ -1,6 +1,5 @@
 #include "DocumentListData.h"
 
-#include "core/ListTime.h"
 #include "core/Db.h"
 
 namespace DocumentList {
@@ -321,10 +320,6 @@ void setRead(int documentId, int me, int state, bool read) {
                                 "STATE=?"),
                  {read ? 0 : 1, documentId, me, state});
     t.commit();
-}
-
-QString listTime(const QDateTime &t) {
-    return ::listTime(t);
 }
 
 QString stageHtml(int status, bool returned) {

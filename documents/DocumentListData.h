@@ -79,8 +79,6 @@ int documentStatus(int documentId);
 // Marks the document read or unread for the user under the state.
 void setRead(int documentId, int me, int state, bool read);
 
-// "dd.mm.yy  hh:nn", empty for an invalid time.
-QString listTime(const QDateTime &t);
 // The stage column: pictures of the stage image list and the hint.
 QString stageHtml(int status, bool returned);
 QString stageHint(int status, bool returned);

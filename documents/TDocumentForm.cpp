@@ -4,6 +4,7 @@
 #include "TDocumentSearchForm.h"
 #include "core/HtmlGrid.h"
 #include "core/Ini.h"
+#include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
 #include "core/SidePanel.h"

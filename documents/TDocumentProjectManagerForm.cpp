@@ -1,9 +1,9 @@
 #include "TDocumentProjectManagerForm.h"
 
-#include "core/ListTime.h"
 #include "DocumentWindows.h"
 #include "ProjectData.h"
 #include "TDocumentNameForm.h"
+#include "core/ListTime.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"

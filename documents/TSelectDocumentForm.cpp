@@ -1,7 +1,7 @@
 #include "TSelectDocumentForm.h"
 
-#include "core/ListTime.h"
 #include "ProjectData.h"
+#include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
 #include "core/TGenMDIForm.h"

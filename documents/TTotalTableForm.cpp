@@ -1,10 +1,10 @@
 #include "TTotalTableForm.h"
 
 #include "core/HtmlGrid.h"
+#include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
 #include "core/TGenMDIForm.h"
-#include "missions/MissionListData.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -264,8 +264,8 @@ void TTotalTableForm::fillRow(int row, const Item &item) {
     cells[ProcessColumn] = HtmlGrid::newTextCell(item.processTitle);
     cells[AuthorColumn] = HtmlGrid::newTextCell(shortName(item.creatorName));
     cells[ToColumn] = HtmlGrid::newTextCell(to);
-    cells[StartColumn] = HtmlGrid::newCentredTextCell(MissionList::listTime(item.created));
-    cells[EndColumn] = HtmlGrid::newCentredTextCell(mission ? MissionList::listTime(item.deadline) : QString());
+    cells[StartColumn] = HtmlGrid::newCentredTextCell(listTime(item.created));
+    cells[EndColumn] = HtmlGrid::newCentredTextCell(mission ? listTime(item.deadline) : QString());
     cells[KindColumn] = HtmlGrid::newTextCell(QString::number(int(item.kind)));
     // Set before the cells enter the grid: one change notice a cell.
     if (m_newElements) {

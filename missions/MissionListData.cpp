@@ -1,6 +1,5 @@
 #include "MissionListData.h"
 
-#include "core/ListTime.h"
 #include "core/Db.h"
 
 #include <QJsonDocument>
@@ -367,10 +366,6 @@ Details details(int missionId) {
     d.finished = time("FINISH_DATETIME");
     d.shelved = time("SHELVE_DATETIME");
     return d;
-}
-
-QString listTime(const QDateTime &t) {
-    return ::listTime(t);
 }
 
 QString dateInWords(const QDateTime &t) {

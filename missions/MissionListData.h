@@ -77,8 +77,6 @@ struct Details {
 };
 Details details(int missionId);
 
-// "dd.mm.yy  hh:nn", empty for an invalid time.
-QString listTime(const QDateTime &t);
 // "05 марта 2026 г.  14:07"; "—" for an invalid time.
 QString dateInWords(const QDateTime &t);
 

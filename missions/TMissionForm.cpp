@@ -3,6 +3,7 @@
 #include "TMissionDetailsForm.h"
 #include "TMissionSearchForm.h"
 #include "core/Ini.h"
+#include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
 #include "core/SidePanel.h"

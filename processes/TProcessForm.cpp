@@ -4,6 +4,7 @@
 #include "StageActions.h"
 #include "TProcessViewerForm.h"
 #include "core/HtmlGrid.h"
+#include "core/ListTime.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -170,8 +171,8 @@ void TProcessForm::FormLoad(int processId, const Card &card, const QString &titl
             g->setHint(r, TypeColumn, PlanData::typeName(e.type));
         }
         g->setText(r, TypeCodeColumn, QString::number(e.type));
-        g->setCentredText(r, StartedColumn, listTime(e.started));
-        g->setCentredText(r, FinishedColumn, listTime(e.finished));
+        g->setCentredText(r, StartedColumn, listTime(e.started, kNoTime));
+        g->setCentredText(r, FinishedColumn, listTime(e.finished, kNoTime));
     }
     if (!m_card.elements.isEmpty())
         g->setCurrentCell(0, TitleColumn);

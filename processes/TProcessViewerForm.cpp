@@ -5,6 +5,7 @@
 #include "TProcessMaster.h"
 #include "TProcessSearchForm.h"
 #include "core/HtmlGrid.h"
+#include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/SidePanel.h"
 #include "core/TGenMDIForm.h"
@@ -316,10 +317,10 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
                     cell->setToolTip(it.cardName);
                 break;
             case Created:
-                cell = HtmlGrid::newCentredTextCell(listTime(it.created));
+                cell = HtmlGrid::newCentredTextCell(listTime(it.created, kNoTime));
                 break;
             case Finished:
-                cell = HtmlGrid::newCentredTextCell(listTime(it.finished));
+                cell = HtmlGrid::newCentredTextCell(listTime(it.finished, kNoTime));
                 break;
             }
             Grid->setCell(r, i, cell);

@@ -1,6 +1,5 @@
 #include "ViewerData.h"
 
-#include "core/ListTime.h"
 #include "DocumentStatus.h"
 #include "StageActions.h"
 #include "core/Db.h"
@@ -327,10 +326,6 @@ Interruption interrupt(int processId, int userId, int stateStep) {
     StageActions::endProcess(processId);
     t.commit();
     return Interruption::Done;
-}
-
-QString listTime(const QDateTime &t) {
-    return ::listTime(t, QStringLiteral("—"));
 }
 
 } // namespace ViewerData

@@ -98,7 +98,7 @@ enum class Interruption { Done, AlreadyFinished };
 // left as it is.
 Interruption interrupt(int processId, int userId, int stateStep);
 
-// "dd.mm.yy  hh:nn"; "—" for an invalid time.
-QString listTime(const QDateTime &t);
+// What the viewer's date columns show for a time not reached yet.
+inline const QString kNoTime = QStringLiteral("—");
 
 } // namespace ViewerData

@@ -23,11 +23,11 @@
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
 
-#include <QHeaderView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
