@@ -1,6 +1,7 @@
 #include "SamplePicker.h"
 
 #include "core/Ini.h"
+#include "core/ListParts.h"
 #include "org/OrgCommon.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ SamplePicker::SamplePicker(QWidget *parent, const QString &caption) : QDialog(pa
     OKBtn->setDefault(true);
     OKBtn->setAutoDefault(true);
     CancelBtn->setAutoDefault(false);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     connect(OKBtn, &QPushButton::clicked, this, &SamplePicker::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -4,6 +4,7 @@
 #include "NameList.h"
 #include "TDataSourceStringForm.h"
 
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
@@ -52,8 +53,8 @@ TDataStringsEditForm::TDataStringsEditForm(TGenMDIForm *main, int sourceId, cons
     layout->addLayout(body, 1);
 
     auto *bar = new QHBoxLayout;
-    StatusBar = Org::addStatusBar(bar, this);
-    StatusCount = Org::addStatusBar(bar, this);
+    StatusBar = addStatusBar(bar, this);
+    StatusCount = addStatusBar(bar, this);
     StatusCount->setObjectName(QStringLiteral("StatusCount"));
     bar->setStretch(0, 1);
     layout->addLayout(bar);

@@ -5,6 +5,7 @@
 #include "TAttachmentSample.h"
 #include "TDocumentCardParamForm.h"
 
+#include "core/ListParts.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
@@ -122,7 +123,7 @@ TDocumentCardEditor::TDocumentCardEditor(TGenMDIForm *main) : TChildForm(main) {
     OKBtn = button("OKBtn", QStringLiteral("Сохранить"));
     CancelBtn = button("CancelBtn", QStringLiteral("Отмена"));
     layout->addLayout(buttons);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     Org::setHint(MoveUpBtn, QStringLiteral("Переместить вверх"),
                  QStringLiteral("Передвинуть выделенный объект вверх по карточке документа."));

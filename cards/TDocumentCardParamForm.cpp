@@ -2,6 +2,7 @@
 
 #include "CardData.h"
 
+#include "core/ListParts.h"
 #include "core/TGenMDIForm.h"
 #include "core/Widgets.h"
 #include "org/OrgCommon.h"
@@ -102,7 +103,7 @@ TDocumentCardParamForm::TDocumentCardParamForm(TGenMDIForm *main) : TChildForm(m
 
     layout->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Сохранить"), CancelBtn));
     OKBtn->setDefault(true);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(ShowPrefixNum, &QCheckBox::clicked, this, &TDocumentCardParamForm::ShowPrefixNumClick);
     connect(PreGenPrifix, &QCheckBox::clicked, this, &TDocumentCardParamForm::PreGenPrifixClick);

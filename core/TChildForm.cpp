@@ -5,6 +5,7 @@
 #include "TGenMDIForm.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 TChildForm::TChildForm(TGenMDIForm *main) : QWidget(nullptr), m_main(main) {}
 
@@ -110,4 +111,12 @@ void ChildFrame::closeEvent(QCloseEvent *e) {
     QMdiSubWindow::closeEvent(e);
     if (child && !e->isAccepted())
         child->m_frameClosing = false;
+}
+
+void TChildForm::setWindowKeys(const std::function<void()> &onEnter) {
+    if (onEnter)
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            new QShortcut(QKeySequence(key), this, this, onEnter, Qt::WidgetWithChildrenShortcut);
+    new QShortcut(
+        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
 }

@@ -51,6 +51,9 @@ protected:
     // (its number may belong to another window by now).
     void replyToCaller(int slot, const QString &value);
     void closeEvent(QCloseEvent *e) override;
+    // The window is not a dialog: Enter and Escape act as its default and
+    // cancel buttons. Without an action for Enter, only Escape (closing) is set.
+    void setWindowKeys(const std::function<void()> &onEnter = {});
 
 private:
     friend class TGenMDIForm;

@@ -4,6 +4,7 @@
 #include "TDocumentSearchForm.h"
 #include "core/HtmlGrid.h"
 #include "core/Ini.h"
+#include "core/ListParts.h"
 #include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace DocumentList;
@@ -94,11 +94,7 @@ TDocumentForm::TDocumentForm(TGenMDIForm *main) : TChildForm(main) {
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
-    MissionStatusLabel = new QLabel(this);
-    MissionStatusLabel->setObjectName(QStringLiteral("MissionStatusLabel"));
-    MissionStatusLabel->setTextFormat(Qt::RichText);
-    MissionStatusLabel->setMinimumHeight(24);
-    right->addWidget(MissionStatusLabel);
+    MissionStatusLabel = addHeading(right, this, QStringLiteral("MissionStatusLabel"));
 
     Grid = new HtmlGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -120,58 +116,27 @@ TDocumentForm::TDocumentForm(TGenMDIForm *main) : TChildForm(main) {
     header->resizeSection(CreatedColumn, 115);
     header->resizeSection(RegisteredColumn, 115);
     header->resizeSection(NumberColumn, 100);
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     right->addWidget(Grid, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OpenBtn = new QPushButton(QStringLiteral("Открыть"), this);
-    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
-    OpenBtn->setDefault(true);
-    CloseBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    buttons->addWidget(OpenBtn);
-    buttons->addWidget(CloseBtn);
-    right->addLayout(buttons);
+    const OpenCloseButtons buttons = addOpenCloseButtons(right, this);
+    OpenBtn = buttons.open;
+    CloseBtn = buttons.close;
+    StatusBar = addStatusBar(right, this);
 
-    StatusBar = new QLabel(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setTextFormat(Qt::RichText);
-    StatusBar->setFrameShape(QFrame::StyledPanel);
-    StatusBar->setMinimumHeight(20);
-    StatusBar->setContentsMargins(4, 1, 4, 1);
-    right->addWidget(StatusBar);
-
-    RowMenu = new QMenu(this);
-    RowMenu->setObjectName(QStringLiteral("RowMenu"));
-    OpenItem = RowMenu->addAction(QStringLiteral("Открыть"), this, &TDocumentForm::OpenBtnClick);
-    OpenItem->setObjectName(QStringLiteral("OpenItem"));
-    RowMenu->setDefaultAction(OpenItem);
-    MarkReadItem =
-        RowMenu->addAction(QStringLiteral("Пометить как прочитанное"), this, &TDocumentForm::MarkReadClick);
-    MarkReadItem->setObjectName(QStringLiteral("MarkReadItem"));
-    MarkUnreadItem = RowMenu->addAction(QStringLiteral("Пометить как непрочитанное"), this,
-                                        &TDocumentForm::MarkUnreadClick);
-    MarkUnreadItem->setObjectName(QStringLiteral("MarkUnreadItem"));
-    RowMenu->addSeparator();
-    PropertiesItem = RowMenu->addAction(QStringLiteral("Свойства"), this, &TDocumentForm::PropertiesClick);
-    PropertiesItem->setObjectName(QStringLiteral("PropertiesItem"));
-
-    HeaderMenu = new QMenu(this);
-    HeaderMenu->setObjectName(QStringLiteral("HeaderMenu"));
-    for (int c = NameColumn; c < ColumnCount; ++c) {
-        QAction *a = HeaderMenu->addAction(QString::fromUtf8(kHeaders[c]));
-        a->setObjectName(QStringLiteral("ColumnItem") + QString::number(c));
-        a->setCheckable(true);
-        ColumnItems[c] = a;
-        if (c == NameColumn) {
-            a->setChecked(true);
-            a->setEnabled(false); // the name is always shown
-            continue;
-        }
-        connect(a, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
-    }
+    const ReadMarkMenu rowMenu = newReadMarkMenu(this);
+    RowMenu = rowMenu.menu;
+    OpenItem = rowMenu.open;
+    MarkReadItem = rowMenu.markRead;
+    MarkUnreadItem = rowMenu.markUnread;
+    PropertiesItem = rowMenu.properties;
+    connect(OpenItem, &QAction::triggered, this, &TDocumentForm::OpenBtnClick);
+    connect(MarkReadItem, &QAction::triggered, this, &TDocumentForm::MarkReadClick);
+    connect(MarkUnreadItem, &QAction::triggered, this, &TDocumentForm::MarkUnreadClick);
+    connect(PropertiesItem, &QAction::triggered, this, &TDocumentForm::PropertiesClick);
+    // The name is always shown.
+    HeaderMenu = addColumnMenu(header, this, kHeaders, NameColumn, ColumnItems,
+                               [this](int c, bool on) { setColumnShown(c, on); });
 
     buildSidePanel();
     loadColumns();
@@ -182,15 +147,7 @@ TDocumentForm::TDocumentForm(TGenMDIForm *main) : TChildForm(main) {
     connect(CloseBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenBtnClick(); });
     connect(Grid, &QWidget::customContextMenuRequested, this, &TDocumentForm::showRowMenu);
-    connect(header, &QWidget::customContextMenuRequested, this,
-            [this, header](const QPoint &pos) { HeaderMenu->popup(header->mapToGlobal(pos)); });
-    // The window is not a dialog: Enter and Escape act as its default and cancel buttons.
-    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TDocumentForm::OpenBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TDocumentForm::OpenBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys([this] { OpenBtnClick(); });
     resize(940, 580);
 }
 

@@ -3,6 +3,7 @@
 #include "DocumentWindows.h"
 #include "ProjectData.h"
 #include "TDocumentNameForm.h"
+#include "core/ListParts.h"
 #include "core/ListTime.h"
 #include "core/Msg.h"
 #include "core/Session.h"
@@ -76,7 +77,7 @@ TDocumentProjectManagerForm::TDocumentProjectManagerForm(TGenMDIForm *main) : TC
     CloseBtn = button("CloseBtn", QStringLiteral("Закрыть"));
     body->addLayout(buttons);
     layout->addLayout(body, 1);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     Org::setHint(
         NewBtn, QStringLiteral("Создание документа"),

@@ -22,7 +22,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -176,12 +175,7 @@ TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
     connect(DocCardFilter, &QComboBox::currentIndexChanged, this, &TDocumentSearchForm::DocCardFilterChange);
     connect(FindBtn, &QPushButton::clicked, this, &TDocumentSearchForm::FindBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
-    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TDocumentSearchForm::FindBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TDocumentSearchForm::FindBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys([this] { FindBtnClick(); });
     resize(480, 560);
 }
 

@@ -1,5 +1,6 @@
 #include "TSelectDocumentCardForm.h"
 
+#include "core/ListParts.h"
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
 
@@ -48,7 +49,7 @@ TSelectDocumentCardForm::TSelectDocumentCardForm(TGenMDIForm *main, bool fromPro
                                      fromProjectList ? QStringLiteral("Создать") : QStringLiteral("Выбрать"),
                                      CancelBtn));
     OKBtn->setDefault(true);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(SearchDocCard, &QLineEdit::textChanged, this, &TSelectDocumentCardForm::SearchDocCardChange);
     connect(RegNeedCheck, &QCheckBox::toggled, this, &TSelectDocumentCardForm::SearchDocCardChange);

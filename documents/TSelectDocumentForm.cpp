@@ -1,6 +1,7 @@
 #include "TSelectDocumentForm.h"
 
 #include "ProjectData.h"
+#include "core/ListParts.h"
 #include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
@@ -52,7 +53,7 @@ TSelectDocumentForm::TSelectDocumentForm(TGenMDIForm *main, int caller, int repl
 
     layout->addLayout(Org::actionRow(this, OkBtn, "OkBtn", QStringLiteral("Выбрать"), CancelBtn));
     OkBtn->setDefault(true);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(Grid, &QTableWidget::cellDoubleClicked, this, &TSelectDocumentForm::OkBtnClick);
     connect(OkBtn, &QPushButton::clicked, this, &TSelectDocumentForm::OkBtnClick);

@@ -1,6 +1,7 @@
 #include "TTotalTableForm.h"
 
 #include "core/HtmlGrid.h"
+#include "core/ListParts.h"
 #include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -115,25 +115,13 @@ TTotalTableForm::TTotalTableForm(TGenMDIForm *main, bool newElements)
     buttons->addWidget(CloseBtn);
     layout->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(this);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setTextFormat(Qt::RichText);
-    StatusPanel0->setFrameShape(QFrame::StyledPanel);
-    StatusPanel0->setMinimumHeight(20);
-    StatusPanel0->setContentsMargins(4, 1, 4, 1);
-    layout->addWidget(StatusPanel0);
+    StatusPanel0 = addStatusBar(layout, this, QStringLiteral("StatusPanel0"));
 
     connect(OpenBtn, &QPushButton::clicked, this, &TTotalTableForm::OpenBtnClick);
     connect(RefreshBtn, &QPushButton::clicked, this, &TTotalTableForm::LoadTable);
     connect(CloseBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenBtnClick(); });
-    // The window is not a dialog: Enter and Escape act as its default and cancel buttons.
-    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TTotalTableForm::OpenBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TTotalTableForm::OpenBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys([this] { OpenBtnClick(); });
     resize(900, 480);
 }
 

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 TMissionDetailsForm::TMissionDetailsForm(TGenMDIForm *main) : TChildForm(main) {
@@ -44,8 +43,7 @@ TMissionDetailsForm::TMissionDetailsForm(TGenMDIForm *main) : TChildForm(main) {
     row->addWidget(CloseBtn);
     layout->addLayout(row);
     connect(CloseBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys();
     resize(420, 230);
 }
 

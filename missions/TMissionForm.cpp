@@ -3,6 +3,7 @@
 #include "TMissionDetailsForm.h"
 #include "TMissionSearchForm.h"
 #include "core/Ini.h"
+#include "core/ListParts.h"
 #include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/ShortName.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -57,11 +57,7 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
-    Heading = new QLabel(this);
-    Heading->setObjectName(QStringLiteral("Heading"));
-    Heading->setTextFormat(Qt::RichText);
-    Heading->setMinimumHeight(24);
-    right->addWidget(Heading);
+    Heading = addHeading(right, this, QStringLiteral("Heading"));
 
     MissionGrid = new QTableWidget(this);
     MissionGrid->setObjectName(QStringLiteral("MissionGrid"));
@@ -92,58 +88,27 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
     header->resizeSection(CreatedColumn, 125);
     header->resizeSection(WorkerColumn, 110);
     header->resizeSection(DeadlineColumn, 125);
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
     MissionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     right->addWidget(MissionGrid, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OpenBtn = new QPushButton(QStringLiteral("Открыть"), this);
-    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
-    OpenBtn->setDefault(true);
-    CloseBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    buttons->addWidget(OpenBtn);
-    buttons->addWidget(CloseBtn);
-    right->addLayout(buttons);
+    const OpenCloseButtons buttons = addOpenCloseButtons(right, this);
+    OpenBtn = buttons.open;
+    CloseBtn = buttons.close;
+    StatusPanel0 = addStatusBar(right, this, QStringLiteral("StatusPanel0"));
 
-    StatusPanel0 = new QLabel(this);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setTextFormat(Qt::RichText);
-    StatusPanel0->setFrameShape(QFrame::StyledPanel);
-    StatusPanel0->setMinimumHeight(20);
-    StatusPanel0->setContentsMargins(4, 1, 4, 1);
-    right->addWidget(StatusPanel0);
-
-    RowMenu = new QMenu(this);
-    RowMenu->setObjectName(QStringLiteral("RowMenu"));
-    OpenItem = RowMenu->addAction(QStringLiteral("Открыть"), this, &TMissionForm::OpenBtnClick);
-    OpenItem->setObjectName(QStringLiteral("OpenItem"));
-    RowMenu->setDefaultAction(OpenItem);
-    MarkReadItem =
-        RowMenu->addAction(QStringLiteral("Пометить как прочитанное"), this, &TMissionForm::MarkReadClick);
-    MarkReadItem->setObjectName(QStringLiteral("MarkReadItem"));
-    MarkUnreadItem = RowMenu->addAction(QStringLiteral("Пометить как непрочитанное"), this,
-                                        &TMissionForm::MarkUnreadClick);
-    MarkUnreadItem->setObjectName(QStringLiteral("MarkUnreadItem"));
-    RowMenu->addSeparator();
-    PropertiesItem = RowMenu->addAction(QStringLiteral("Свойства"), this, &TMissionForm::PropertiesClick);
-    PropertiesItem->setObjectName(QStringLiteral("PropertiesItem"));
-
-    HeaderMenu = new QMenu(this);
-    HeaderMenu->setObjectName(QStringLiteral("HeaderMenu"));
-    for (int c = TitleColumn; c < ColumnCount; ++c) {
-        QAction *a = HeaderMenu->addAction(QString::fromUtf8(kHeaders[c]));
-        a->setObjectName(QStringLiteral("ColumnItem") + QString::number(c));
-        a->setCheckable(true);
-        ColumnItems[c] = a;
-        if (c == TitleColumn) {
-            a->setChecked(true);
-            a->setEnabled(false); // the title is always shown
-            continue;
-        }
-        connect(a, &QAction::toggled, this, [this, c](bool on) { setColumnShown(c, on); });
-    }
+    const ReadMarkMenu rowMenu = newReadMarkMenu(this);
+    RowMenu = rowMenu.menu;
+    OpenItem = rowMenu.open;
+    MarkReadItem = rowMenu.markRead;
+    MarkUnreadItem = rowMenu.markUnread;
+    PropertiesItem = rowMenu.properties;
+    connect(OpenItem, &QAction::triggered, this, &TMissionForm::OpenBtnClick);
+    connect(MarkReadItem, &QAction::triggered, this, &TMissionForm::MarkReadClick);
+    connect(MarkUnreadItem, &QAction::triggered, this, &TMissionForm::MarkUnreadClick);
+    connect(PropertiesItem, &QAction::triggered, this, &TMissionForm::PropertiesClick);
+    // The title is always shown.
+    HeaderMenu = addColumnMenu(header, this, kHeaders, TitleColumn, ColumnItems,
+                               [this](int c, bool on) { setColumnShown(c, on); });
 
     buildSidePanel();
     loadColumns();
@@ -154,15 +119,7 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
     connect(CloseBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(MissionGrid, &QTableWidget::cellDoubleClicked, this, [this] { OpenBtnClick(); });
     connect(MissionGrid, &QWidget::customContextMenuRequested, this, &TMissionForm::showRowMenu);
-    connect(header, &QWidget::customContextMenuRequested, this,
-            [this, header](const QPoint &pos) { HeaderMenu->popup(header->mapToGlobal(pos)); });
-    // The window is not a dialog: Enter and Escape act as its default and cancel buttons.
-    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TMissionForm::OpenBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TMissionForm::OpenBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys([this] { OpenBtnClick(); });
     resize(900, 560);
 }
 

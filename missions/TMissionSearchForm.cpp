@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,12 +139,7 @@ TMissionSearchForm::TMissionSearchForm(TGenMDIForm *main) : TChildForm(main) {
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
     connect(SelectCreatorBtn, &QPushButton::clicked, this, &TMissionSearchForm::SelectCreatorBtnClick);
     connect(SelectWorkerBtn, &QPushButton::clicked, this, &TMissionSearchForm::SelectWorkerBtnClick);
-    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TMissionSearchForm::FindBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TMissionSearchForm::FindBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys([this] { FindBtnClick(); });
     resize(440, 480);
 }
 

@@ -1,5 +1,7 @@
 #include "OrgCommon.h"
 
+#include "core/ListParts.h"
+
 #include <QBoxLayout>
 #include <QFont>
 #include <QHBoxLayout>
@@ -16,17 +18,6 @@ QString countText(const QString &label, int n) {
 void setHint(QWidget *w, const QString &title, const QString &text) {
     w->setToolTip(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b><br>") +
                   text.toHtmlEscaped());
-}
-
-QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner) {
-    auto *l = new QLabel(owner);
-    l->setObjectName(QStringLiteral("StatusBar"));
-    l->setTextFormat(Qt::RichText);
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumHeight(20);
-    l->setContentsMargins(4, 1, 4, 1);
-    layout->addWidget(l);
-    return l;
 }
 
 ManagerBody addManagerBody(QBoxLayout *layout, QWidget *owner, const QString &labelText, const char *listName,

@@ -20,9 +20,6 @@ QString countText(const QString &label, int n);
 // A hint with a bold title line over its text.
 void setHint(QWidget *w, const QString &title, const QString &text);
 
-// The status bar line at the bottom of a window (rich text), objectName "StatusBar".
-QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner);
-
 // The caption bar at the top of a window, objectName "CaptionBar".
 QLabel *addCaptionBar(QBoxLayout *layout, QWidget *owner, const QString &text);
 

@@ -5,6 +5,7 @@
 #include "PeopleData.h"
 #include "PeopleFilter.h"
 #include "core/Collate.h"
+#include "core/ListParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@ PeoplePicker::PeoplePicker(TGenMDIForm *main, const QString &captionBar) : TChil
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch();
     layout->addLayout(m_buttons);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(DepartmentTree_, &DepartmentTree::nodeChosen, this, &PeoplePicker::DepartmentTreeClick);
     // activated: a choice by the user, not the refill of the list.

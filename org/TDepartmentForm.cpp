@@ -3,6 +3,7 @@
 #include "DepartmentData.h"
 #include "DepartmentTree.h"
 #include "OrgCommon.h"
+#include "core/ListParts.h"
 #include "core/TGenMDIForm.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ TDepartmentForm::TDepartmentForm(TGenMDIForm *main) : TChildForm(main) {
     label->setBuddy(DepartmentTree_);
     layout->addWidget(DepartmentTree_, 1);
     layout->addLayout(Org::actionRow(this, SelectBtn, "SelectBtn", QStringLiteral("Выбрать"), CancelBtn));
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     connect(SelectBtn, &QPushButton::clicked, this, &TDepartmentForm::SelectBtnClick);
     connect(DepartmentTree_, &QTreeWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });

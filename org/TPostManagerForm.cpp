@@ -7,6 +7,7 @@
 #include "TInputBoxForm.h"
 #include "TPostDeleteForm.h"
 
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -68,7 +69,7 @@ TPostManagerForm::TPostManagerForm(TGenMDIForm *main) : TChildForm(main) {
     buttons->addWidget(CloseBtn);
     layout->addLayout(buttons);
 
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(DepartmentTree, &::DepartmentTree::nodeChosen, this, [this](QTreeWidgetItem *item) {
         if (item)

@@ -5,6 +5,7 @@
 #include "PostData.h"
 
 #include "core/Collate.h"
+#include "core/ListParts.h"
 #include "core/TGenMDIForm.h"
 
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ TSelectPostForm::TSelectPostForm(TGenMDIForm *main, int callerNumber, int replyK
 
     layout->addLayout(Org::actionRow(this, SelectBtn, "SelectBtn", QStringLiteral("Выбрать"), CancelBtn));
 
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(DepartmentTree, &::DepartmentTree::nodeChosen, this, [this](QTreeWidgetItem *item) {
         if (item)

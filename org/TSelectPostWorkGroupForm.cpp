@@ -2,6 +2,7 @@
 
 #include "PostData.h"
 
+#include "core/ListParts.h"
 #include "core/TGenMDIForm.h"
 #include "org/DepartmentTree.h"
 #include "org/OrgCommon.h"
@@ -40,7 +41,7 @@ TSelectPostWorkGroupForm::TSelectPostWorkGroupForm(TGenMDIForm *main, int caller
     layout->addLayout(panes, 1);
 
     layout->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Готово"), CancelBtn));
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(TreeView, &::DepartmentTree::nodeChosen, this, [this](QTreeWidgetItem *item) {
         if (item)

@@ -2,6 +2,7 @@
 
 #include "OrgCommon.h"
 
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -60,7 +61,7 @@ TStatusEditForm::TStatusEditForm(TGenMDIForm *main, int statusId, const QString 
 
     layout->addLayout(Org::actionRow(this, SaveBtn, "SaveBtn", QStringLiteral("Сохранить"), CancelBtn));
 
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     StatusBar->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
 
     connect(CategoryList, &QListWidget::currentRowChanged, this, &TStatusEditForm::CategoryListClick);

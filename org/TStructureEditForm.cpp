@@ -6,6 +6,7 @@
 #include "TDepartmentEditForm.h"
 #include "TDepartmentFindDialog.h"
 #include "TSelectDepartmentForm.h"
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -45,7 +46,7 @@ TStructureEditForm::TStructureEditForm(TGenMDIForm *main) : TChildForm(main) {
     buttons->addStretch();
     makeButton(CloseBtn, "CloseBtn", QStringLiteral("Закрыть"));
     layout->addLayout(buttons);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     Org::setHint(
         AddBtn, QStringLiteral("Создание нового подразделения"),

@@ -7,6 +7,7 @@
 #include "TUserImportForm.h"
 #include "UserData.h"
 #include "core/Collate.h"
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -54,7 +55,7 @@ TUserManageForm::TUserManageForm(TGenMDIForm *main) : TChildForm(main) {
     buttons->addStretch();
     makeButton(CloseBtn, "CloseBtn", QStringLiteral("Закрыть"));
     layout->addLayout(buttons);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     Org::setHint(NewUserBtn, QStringLiteral("Создание пользователя"),
                  QStringLiteral("Заведение учетной записи для нового пользователя системы."));

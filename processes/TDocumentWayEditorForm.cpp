@@ -2,6 +2,7 @@
 
 #include "HtmlCellDelegate.h"
 #include "PlanData.h"
+#include "core/ListParts.h"
 #include "org/TSelectPostWorkGroupForm.h"
 
 #include "core/Msg.h"
@@ -96,7 +97,7 @@ TDocumentWayEditorForm::TDocumentWayEditorForm(TGenMDIForm *main, const Template
     body->addLayout(tools);
     layout->addLayout(body, 1);
     layout->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Сохранить"), CancelBtn));
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     StatusBar->setText(call.statusText);
 
     GridMenu = new QMenu(this);

@@ -1,6 +1,7 @@
 #include "TMemberForm.h"
 
 #include "PlanData.h"
+#include "core/ListParts.h"
 #include "org/TSelectPostWorkGroupForm.h"
 
 #include "core/Msg.h"
@@ -52,7 +53,7 @@ TMemberForm::TMemberForm(TGenMDIForm *main, const TemplateData::EditorCall &call
     body->addLayout(tools);
     layout->addLayout(body, 1);
     layout->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Сохранить"), CancelBtn));
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     StatusBar->setText(call.statusText);
 
     connect(GroupBtn, &QPushButton::clicked, this, &TMemberForm::GroupBtnClick);

@@ -1,5 +1,6 @@
 #include "TPlanEditForm.h"
 
+#include "core/ListParts.h"
 #include "missions/TMissionEditForm.h"
 
 #include "TDocumentWayEditorForm.h"
@@ -91,7 +92,7 @@ TPlanEditForm::TPlanEditForm(TGenMDIForm *main, int planId, const QString &title
     body->addLayout(buttons);
     layout->addLayout(body, 1);
     layout->addLayout(Org::actionRow(this, SaveBtn, "SaveBtn", QStringLiteral("Сохранить"), CancelBtn));
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     StatusBar->setText(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"));
 
     GridMenu = new QMenu(this);

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace ViewerData;
@@ -133,8 +132,7 @@ TProcessForm::TProcessForm(TGenMDIForm *main) : TChildForm(main) {
         ProcessElementGrid->selectRow(row);
         ElementMenu->popup(ProcessElementGrid->viewport()->mapToGlobal(pos));
     });
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys();
     resize(720, 440);
 }
 

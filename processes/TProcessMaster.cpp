@@ -1,5 +1,6 @@
 #include "TProcessMaster.h"
 
+#include "core/ListParts.h"
 #include "missions/TMissionEditForm.h"
 
 #include "PlanData.h"
@@ -193,7 +194,7 @@ TProcessMaster::TProcessMaster(TGenMDIForm *main) : TChildForm(main) {
     row4->addWidget(CancelBtn);
     p4->addLayout(row4);
 
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(ToStep2Btn, &QPushButton::clicked, this, &TProcessMaster::ToStep2BtnClick);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, &TProcessMaster::ToStep2BtnClick);

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -116,12 +115,7 @@ TProcessSearchForm::TProcessSearchForm(TGenMDIForm *main) : TChildForm(main) {
 
     connect(FindBtn, &QPushButton::clicked, this, &TProcessSearchForm::FindBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
-    new QShortcut(QKeySequence(Qt::Key_Return), this, this, &TProcessSearchForm::FindBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(QKeySequence(Qt::Key_Enter), this, this, &TProcessSearchForm::FindBtnClick,
-                  Qt::WidgetWithChildrenShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys([this] { FindBtnClick(); });
     resize(480, 260);
 }
 

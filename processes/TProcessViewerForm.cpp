@@ -5,6 +5,7 @@
 #include "TProcessMaster.h"
 #include "TProcessSearchForm.h"
 #include "core/HtmlGrid.h"
+#include "core/ListParts.h"
 #include "core/ListTime.h"
 #include "core/Session.h"
 #include "core/SidePanel.h"
@@ -99,11 +100,7 @@ TProcessViewerForm::TProcessViewerForm(TGenMDIForm *main) : TChildForm(main) {
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
-    ProcessStatusLabel = new QLabel(this);
-    ProcessStatusLabel->setObjectName(QStringLiteral("ProcessStatusLabel"));
-    ProcessStatusLabel->setTextFormat(Qt::RichText);
-    ProcessStatusLabel->setMinimumHeight(24);
-    right->addWidget(ProcessStatusLabel);
+    ProcessStatusLabel = addHeading(right, this, QStringLiteral("ProcessStatusLabel"));
 
     Grid = new HtmlGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -117,23 +114,11 @@ TProcessViewerForm::TProcessViewerForm(TGenMDIForm *main) : TChildForm(main) {
     ProcessStatusLabel->setBuddy(Grid);
     right->addWidget(Grid, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OpenBtn = new QPushButton(QStringLiteral("Открыть"), this);
-    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
-    CloseBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    buttons->addWidget(OpenBtn);
-    buttons->addWidget(CloseBtn);
-    right->addLayout(buttons);
-
-    StatusBar = new QLabel(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setTextFormat(Qt::RichText);
-    StatusBar->setFrameShape(QFrame::StyledPanel);
-    StatusBar->setMinimumHeight(20);
-    StatusBar->setContentsMargins(4, 1, 4, 1);
-    right->addWidget(StatusBar);
+    // Enter opens from the grid only (below), so Open is no default button.
+    const OpenCloseButtons buttons = addOpenCloseButtons(right, this, false);
+    OpenBtn = buttons.open;
+    CloseBtn = buttons.close;
+    StatusBar = addStatusBar(right, this);
 
     connect(ProcessPanels, &SidePanel::linkActivated, this, &TProcessViewerForm::SidePanelLinkClick);
     connect(OpenBtn, &QPushButton::clicked, this, &TProcessViewerForm::OpenBtnClick);
@@ -141,8 +126,7 @@ TProcessViewerForm::TProcessViewerForm(TGenMDIForm *main) : TChildForm(main) {
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] { OpenBtnClick(); });
     new QShortcut(
         QKeySequence(Qt::Key_Return), Grid, Grid, [this] { OpenBtnClick(); }, Qt::WidgetShortcut);
-    new QShortcut(
-        QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+    setWindowKeys();
     resize(900, 560);
 }
 

@@ -1,5 +1,6 @@
 #include "TRegistratorNameForm.h"
 
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
@@ -47,7 +48,7 @@ TRegistratorNameForm::TRegistratorNameForm(TGenMDIForm *main, const TemplateData
     layout->addLayout(row);
     layout->addStretch();
     layout->addLayout(Org::actionRow(this, OKBtn, "OKBtn", QStringLiteral("Сохранить"), CancelBtn));
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
     StatusBar->setText(call.statusText);
 
     connect(SelectWorkerBtn, &QPushButton::clicked, this, &TRegistratorNameForm::SelectWorkerBtnClick);

@@ -1,6 +1,7 @@
 #include "TReportTableForm.h"
 
 #include "XlsxExport.h"
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 #include "org/OrgCommon.h"
@@ -260,7 +261,7 @@ TReportTableForm::TReportTableForm(TGenMDIForm *main) : TChildForm(main) {
     buttons->addWidget(ExportBtn);
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
-    StatusBar = Org::addStatusBar(layout, this);
+    StatusBar = addStatusBar(layout, this);
 
     connect(ExportBtn, &QPushButton::clicked, this, [this] { ExportBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });

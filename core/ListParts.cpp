@@ -1,0 +1,84 @@
+#include "ListParts.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+QLabel *addHeading(QBoxLayout *layout, QWidget *owner, const QString &name) {
+    auto *l = new QLabel(owner);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::RichText);
+    l->setMinimumHeight(24);
+    layout->addWidget(l);
+    return l;
+}
+
+QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner, const QString &name) {
+    auto *l = new QLabel(owner);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::RichText);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumHeight(20);
+    l->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(l);
+    return l;
+}
+
+OpenCloseButtons addOpenCloseButtons(QBoxLayout *layout, QWidget *owner, bool openIsDefault) {
+    OpenCloseButtons b;
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    b.open = new QPushButton(QStringLiteral("Открыть"), owner);
+    b.open->setObjectName(QStringLiteral("OpenBtn"));
+    b.open->setDefault(openIsDefault);
+    b.close = new QPushButton(QStringLiteral("Закрыть"), owner);
+    b.close->setObjectName(QStringLiteral("CloseBtn"));
+    row->addWidget(b.open);
+    row->addWidget(b.close);
+    layout->addLayout(row);
+    return b;
+}
+
+ReadMarkMenu newReadMarkMenu(QWidget *owner) {
+    ReadMarkMenu m;
+    m.menu = new QMenu(owner);
+    m.menu->setObjectName(QStringLiteral("RowMenu"));
+    auto item = [&m](const char *name, const QString &text) {
+        QAction *a = m.menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    m.open = item("OpenItem", QStringLiteral("Открыть"));
+    m.menu->setDefaultAction(m.open);
+    m.markRead = item("MarkReadItem", QStringLiteral("Пометить как прочитанное"));
+    m.markUnread = item("MarkUnreadItem", QStringLiteral("Пометить как непрочитанное"));
+    m.menu->addSeparator();
+    m.properties = item("PropertiesItem", QStringLiteral("Свойства"));
+    return m;
+}
+
+QMenu *addColumnMenu(QHeaderView *header, QWidget *owner, std::span<const char *const> headers, int first,
+                     std::span<QAction *> items, const std::function<void(int column, bool shown)> &toggled) {
+    auto *menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("HeaderMenu"));
+    for (int c = first; c < int(headers.size()); ++c) {
+        QAction *a = menu->addAction(QString::fromUtf8(headers[c]));
+        a->setObjectName(QStringLiteral("ColumnItem") + QString::number(c));
+        a->setCheckable(true);
+        items[c] = a;
+        if (c == first) {
+            a->setChecked(true);
+            a->setEnabled(false); // the first column is always shown
+            continue;
+        }
+        QObject::connect(a, &QAction::toggled, owner, [toggled, c](bool on) { toggled(c, on); });
+    }
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(header, &QWidget::customContextMenuRequested, menu,
+                     [menu, header](const QPoint &pos) { menu->popup(header->mapToGlobal(pos)); });
+    return menu;
+}

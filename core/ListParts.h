@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <span>
+
+class QAction;
+class QBoxLayout;
+class QHeaderView;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QWidget;
+
+// Parts the list windows share: the heading over the grid, "Открыть" and
+// "Закрыть" under it, the status bar, the row menu with the read marks and
+// the header menu that shows and hides columns. Each gets its object name.
+QLabel *addHeading(QBoxLayout *layout, QWidget *owner, const QString &name);
+QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner, const QString &name = QStringLiteral("StatusBar"));
+
+struct OpenCloseButtons {
+    QPushButton *open = nullptr;
+    QPushButton *close = nullptr;
+};
+// Right-aligned; Open is the default button unless told otherwise.
+OpenCloseButtons addOpenCloseButtons(QBoxLayout *layout, QWidget *owner, bool openIsDefault = true);
+
+// "Открыть" (the default), "Пометить как прочитанное", "Пометить как
+// непрочитанное", a separator and "Свойства"; the caller connects them.
+struct ReadMarkMenu {
+    QMenu *menu = nullptr;
+    QAction *open = nullptr;
+    QAction *markRead = nullptr;
+    QAction *markUnread = nullptr;
+    QAction *properties = nullptr;
+};
+ReadMarkMenu newReadMarkMenu(QWidget *owner);
+
+// The header's context menu: a checkable item per column from `first` on
+// ("ColumnItemN"), kept in items[N]; the first stays shown and cannot be
+// turned off, the others report their toggling.
+QMenu *addColumnMenu(QHeaderView *header, QWidget *owner, std::span<const char *const> headers, int first,
+                     std::span<QAction *> items, const std::function<void(int column, bool shown)> &toggled);
