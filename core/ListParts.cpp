@@ -43,21 +43,24 @@ OpenCloseButtons addOpenCloseButtons(QBoxLayout *layout, QWidget *owner, bool op
     return b;
 }
 
-ReadMarkMenu newReadMarkMenu(QWidget *owner) {
+ReadMarkMenu newReadMarkMenu(QWidget *owner, const std::function<void()> &open,
+                            const std::function<void()> &markRead, const std::function<void()> &markUnread,
+                            const std::function<void()> &properties) {
     ReadMarkMenu m;
     m.menu = new QMenu(owner);
     m.menu->setObjectName(QStringLiteral("RowMenu"));
-    auto item = [&m](const char *name, const QString &text) {
+    auto item = [&m, owner](const char *name, const QString &text, const std::function<void()> &run) {
         QAction *a = m.menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, owner, [run] { run(); });
         return a;
     };
-    m.open = item("OpenItem", QStringLiteral("Открыть"));
+    m.open = item("OpenItem", QStringLiteral("Открыть"), open);
     m.menu->setDefaultAction(m.open);
-    m.markRead = item("MarkReadItem", QStringLiteral("Пометить как прочитанное"));
-    m.markUnread = item("MarkUnreadItem", QStringLiteral("Пометить как непрочитанное"));
+    m.markRead = item("MarkReadItem", QStringLiteral("Пометить как прочитанное"), markRead);
+    m.markUnread = item("MarkUnreadItem", QStringLiteral("Пометить как непрочитанное"), markUnread);
     m.menu->addSeparator();
-    m.properties = item("PropertiesItem", QStringLiteral("Свойства"));
+    m.properties = item("PropertiesItem", QStringLiteral("Свойства"), properties);
     return m;
 }
 

@@ -26,7 +26,7 @@ struct OpenCloseButtons {
 OpenCloseButtons addOpenCloseButtons(QBoxLayout *layout, QWidget *owner, bool openIsDefault = true);
 
 // "Открыть" (the default), "Пометить как прочитанное", "Пометить как
-// непрочитанное", a separator and "Свойства"; the caller connects them.
+// непрочитанное", a separator and "Свойства", each running its action.
 struct ReadMarkMenu {
     QMenu *menu = nullptr;
     QAction *open = nullptr;
@@ -34,7 +34,9 @@ struct ReadMarkMenu {
     QAction *markUnread = nullptr;
     QAction *properties = nullptr;
 };
-ReadMarkMenu newReadMarkMenu(QWidget *owner);
+ReadMarkMenu newReadMarkMenu(QWidget *owner, const std::function<void()> &open,
+                            const std::function<void()> &markRead, const std::function<void()> &markUnread,
+                            const std::function<void()> &properties);
 
 // The header's context menu: a checkable item per column from `first` on
 // ("ColumnItemN"), kept in items[N]; the first stays shown and cannot be

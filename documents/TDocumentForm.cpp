@@ -124,16 +124,14 @@ TDocumentForm::TDocumentForm(TGenMDIForm *main) : TChildForm(main) {
     CloseBtn = buttons.close;
     StatusBar = addStatusBar(right, this);
 
-    const ReadMarkMenu rowMenu = newReadMarkMenu(this);
+    const ReadMarkMenu rowMenu = newReadMarkMenu(
+        this, [this] { OpenBtnClick(); }, [this] { MarkReadClick(); }, [this] { MarkUnreadClick(); },
+        [this] { PropertiesClick(); });
     RowMenu = rowMenu.menu;
     OpenItem = rowMenu.open;
     MarkReadItem = rowMenu.markRead;
     MarkUnreadItem = rowMenu.markUnread;
     PropertiesItem = rowMenu.properties;
-    connect(OpenItem, &QAction::triggered, this, &TDocumentForm::OpenBtnClick);
-    connect(MarkReadItem, &QAction::triggered, this, &TDocumentForm::MarkReadClick);
-    connect(MarkUnreadItem, &QAction::triggered, this, &TDocumentForm::MarkUnreadClick);
-    connect(PropertiesItem, &QAction::triggered, this, &TDocumentForm::PropertiesClick);
     // The name is always shown.
     HeaderMenu = addColumnMenu(header, this, kHeaders, NameColumn, ColumnItems,
                                [this](int c, bool on) { setColumnShown(c, on); });

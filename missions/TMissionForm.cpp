@@ -96,16 +96,14 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
     CloseBtn = buttons.close;
     StatusPanel0 = addStatusBar(right, this, QStringLiteral("StatusPanel0"));
 
-    const ReadMarkMenu rowMenu = newReadMarkMenu(this);
+    const ReadMarkMenu rowMenu = newReadMarkMenu(
+        this, [this] { OpenBtnClick(); }, [this] { MarkReadClick(); }, [this] { MarkUnreadClick(); },
+        [this] { PropertiesClick(); });
     RowMenu = rowMenu.menu;
     OpenItem = rowMenu.open;
     MarkReadItem = rowMenu.markRead;
     MarkUnreadItem = rowMenu.markUnread;
     PropertiesItem = rowMenu.properties;
-    connect(OpenItem, &QAction::triggered, this, &TMissionForm::OpenBtnClick);
-    connect(MarkReadItem, &QAction::triggered, this, &TMissionForm::MarkReadClick);
-    connect(MarkUnreadItem, &QAction::triggered, this, &TMissionForm::MarkUnreadClick);
-    connect(PropertiesItem, &QAction::triggered, this, &TMissionForm::PropertiesClick);
     // The title is always shown.
     HeaderMenu = addColumnMenu(header, this, kHeaders, TitleColumn, ColumnItems,
                                [this](int c, bool on) { setColumnShown(c, on); });
