@@ -28,19 +28,21 @@ QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner, const QString &name) {
     return l;
 }
 
-OpenCloseButtons addOpenCloseButtons(QBoxLayout *layout, QWidget *owner, bool openIsDefault) {
-    OpenCloseButtons b;
+QList<QPushButton *> addButtonRow(QBoxLayout *layout, QWidget *owner,
+                                  std::initializer_list<std::pair<const char *, QString>> buttons,
+                                  bool firstIsDefault) {
+    QList<QPushButton *> out;
     auto *row = new QHBoxLayout;
     row->addStretch();
-    b.open = new QPushButton(QStringLiteral("Открыть"), owner);
-    b.open->setObjectName(QStringLiteral("OpenBtn"));
-    b.open->setDefault(openIsDefault);
-    b.close = new QPushButton(QStringLiteral("Закрыть"), owner);
-    b.close->setObjectName(QStringLiteral("CloseBtn"));
-    row->addWidget(b.open);
-    row->addWidget(b.close);
+    for (const auto &[name, caption] : buttons) {
+        auto *b = new QPushButton(caption, owner);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setDefault(out.isEmpty() && firstIsDefault);
+        row->addWidget(b);
+        out << b;
+    }
     layout->addLayout(row);
-    return b;
+    return out;
 }
 
 ReadMarkMenu newReadMarkMenu(QWidget *owner, const std::function<void()> &open,

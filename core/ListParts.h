@@ -1,5 +1,9 @@
 #pragma once
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
+#include <utility>
 
 #include <functional>
 #include <span>
@@ -18,12 +22,11 @@ class QWidget;
 QLabel *addHeading(QBoxLayout *layout, QWidget *owner, const QString &name);
 QLabel *addStatusBar(QBoxLayout *layout, QWidget *owner, const QString &name = QStringLiteral("StatusBar"));
 
-struct OpenCloseButtons {
-    QPushButton *open = nullptr;
-    QPushButton *close = nullptr;
-};
-// Right-aligned; Open is the default button unless told otherwise.
-OpenCloseButtons addOpenCloseButtons(QBoxLayout *layout, QWidget *owner, bool openIsDefault = true);
+// A right-aligned row of buttons, each (object name, caption); the first is
+// the default button unless told otherwise.
+QList<QPushButton *> addButtonRow(QBoxLayout *layout, QWidget *owner,
+                                  std::initializer_list<std::pair<const char *, QString>> buttons,
+                                  bool firstIsDefault = true);
 
 // "Открыть" (the default), "Пометить как прочитанное", "Пометить как
 // непрочитанное", a separator and "Свойства", each running its action.

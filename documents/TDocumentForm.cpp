@@ -119,9 +119,10 @@ TDocumentForm::TDocumentForm(TGenMDIForm *main) : TChildForm(main) {
     Grid->setContextMenuPolicy(Qt::CustomContextMenu);
     right->addWidget(Grid, 1);
 
-    const OpenCloseButtons buttons = addOpenCloseButtons(right, this);
-    OpenBtn = buttons.open;
-    CloseBtn = buttons.close;
+    const QList<QPushButton *> buttons = addButtonRow(
+        right, this, {{"OpenBtn", QStringLiteral("Открыть")}, {"CloseBtn", QStringLiteral("Закрыть")}});
+    OpenBtn = buttons[0];
+    CloseBtn = buttons[1];
     StatusBar = addStatusBar(right, this);
 
     const ReadMarkMenu rowMenu = newReadMarkMenu(

@@ -3,7 +3,9 @@
 #include "DocumentData.h"
 #include "cards/FieldSamples.h"
 #include "cards/TAttachmentSample.h"
+#include "core/CriteriaRows.h"
 #include "core/Db.h"
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 
@@ -12,7 +14,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,13 +29,7 @@
 #include <QWheelEvent>
 
 namespace {
-// The earliest date stands for "no date": the box shows it as blank.
-const QDate kNoDate(1900, 1, 1);
 constexpr int kWheelStep = 50;
-
-QDate chosenDate(const QCheckBox *use, const QDateEdit *edit) {
-    return use->isChecked() && edit->date() != kNoDate ? edit->date() : QDate();
-}
 } // namespace
 
 TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
@@ -68,62 +63,26 @@ TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
         QRegularExpression(QStringLiteral("[0-9]{0,9}")), UseCardNumberFilter));
 
     auto *events = new QGroupBox(QStringLiteral("Событийные условия"), general);
-    auto *grid = new QGridLayout(events);
-    int row = 0;
-    const auto comboRow = [&](QCheckBox *&use, const char *useName, QComboBox *&box, const char *boxName,
-                              const QString &caption, const QStringList &items) {
-        use = new QCheckBox(caption, events);
-        use->setObjectName(QString::fromLatin1(useName));
-        box = new QComboBox(events);
-        box->setObjectName(QString::fromLatin1(boxName));
-        box->addItems(items);
-        box->setCurrentIndex(-1);
-        box->setEnabled(false);
-        box->setAccessibleName(caption);
-        grid->addWidget(use, row, 0);
-        grid->addWidget(box, row, 1);
-        ++row;
-    };
-    comboRow(UseDocCardFilter, "UseDocCardFilter", DocCardFilter, "DocCardFilter",
-             QStringLiteral("Карточка документа:"), {});
-    comboRow(UseStatusFilter, "UseStatusFilter", StatusFilter, "StatusFilter", QStringLiteral("Статус:"),
-             {QStringLiteral("Проект документа"), QStringLiteral("Действующий документ"),
-              QStringLiteral("Отмененный")});
-    comboRow(UseStateFilter, "UseStateFilter", StateFilter, "StateFilter", QStringLiteral("Состояние:"),
-             {QStringLiteral("Рассмотрение"), QStringLiteral("Согласование"), QStringLiteral("Подписание"),
-              QStringLiteral("Регистрация"), QStringLiteral("Ознакомление"), QStringLiteral("Исполнение"),
-              QStringLiteral("Архив")});
-    const auto dateRow = [&](QCheckBox *&use, const char *useName, QDateEdit *&edit, const char *editName,
-                             const QString &caption) {
-        use = new QCheckBox(caption, events);
-        use->setObjectName(QString::fromLatin1(useName));
-        edit = new QDateEdit(events);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setMinimumDate(kNoDate);
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->setDate(kNoDate);
-        edit->setEnabled(false);
-        edit->setAccessibleName(caption);
-        grid->addWidget(use, row, 0);
-        grid->addWidget(edit, row, 1);
-        ++row;
-        QDateEdit *e = edit;
-        connect(use, &QCheckBox::toggled, this, [e](bool on) {
-            e->setEnabled(on);
-            // A checked box starts from today; an unchecked one holds no date.
-            e->setDate(on ? QDate::currentDate() : kNoDate);
-        });
-    };
-    dateRow(UseCreateDateFilter, "UseCreateDateFilter", CreateDateFilter, "CreateDateFilter",
-            QStringLiteral("Дата создания:"));
-    dateRow(UseRegDateFilter, "UseRegDateFilter", RegDateFilter, "RegDateFilter",
-            QStringLiteral("Дата регистрации:"));
-    dateRow(UseDestroyDateFilter, "UseDestroyDateFilter", DestroyDateFilter, "DestroyDateFilter",
-            QStringLiteral("Дата отмены:"));
-    dateRow(UseArchiveDateFilter, "UseArchiveDateFilter", ArchiveDateFilter, "ArchiveDateFilter",
-            QStringLiteral("Дата отправления в архив:"));
+    CriteriaRows::Grid rows(events);
+    // The card's box does more than switch: it shows the fields tab (below).
+    DocCardFilter = rows.addList(UseDocCardFilter, "UseDocCardFilter", "DocCardFilter",
+                                 QStringLiteral("Карточка документа:"), {}, false);
+    StatusFilter = rows.addList(UseStatusFilter, "UseStatusFilter", "StatusFilter", QStringLiteral("Статус:"),
+                                {QStringLiteral("Проект документа"), QStringLiteral("Действующий документ"),
+                                 QStringLiteral("Отмененный")});
+    StateFilter = rows.addList(UseStateFilter, "UseStateFilter", "StateFilter", QStringLiteral("Состояние:"),
+                               {QStringLiteral("Рассмотрение"), QStringLiteral("Согласование"),
+                                QStringLiteral("Подписание"), QStringLiteral("Регистрация"),
+                                QStringLiteral("Ознакомление"), QStringLiteral("Исполнение"),
+                                QStringLiteral("Архив")});
+    CreateDateFilter = rows.addDate(UseCreateDateFilter, "UseCreateDateFilter", "CreateDateFilter",
+                                    QStringLiteral("Дата создания:"));
+    RegDateFilter = rows.addDate(UseRegDateFilter, "UseRegDateFilter", "RegDateFilter",
+                                 QStringLiteral("Дата регистрации:"));
+    DestroyDateFilter = rows.addDate(UseDestroyDateFilter, "UseDestroyDateFilter", "DestroyDateFilter",
+                                     QStringLiteral("Дата отмены:"));
+    ArchiveDateFilter = rows.addDate(UseArchiveDateFilter, "UseArchiveDateFilter", "ArchiveDateFilter",
+                                     QStringLiteral("Дата отправления в архив:"));
     g->addWidget(events);
     g->addStretch();
     PageControl->addTab(general, QStringLiteral("Условия поиска"));
@@ -143,16 +102,10 @@ TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
     PageControl->addTab(m_fieldsTab, QStringLiteral("Поля документа"));
     PageControl->setTabVisible(1, false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    FindBtn = new QPushButton(QStringLiteral("Найти"), this);
-    FindBtn->setObjectName(QStringLiteral("FindBtn"));
-    FindBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(FindBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    const QList<QPushButton *> buttons = addButtonRow(
+        layout, this, {{"FindBtn", QStringLiteral("Найти")}, {"CancelBtn", QStringLiteral("Закрыть")}});
+    FindBtn = buttons[0];
+    CancelBtn = buttons[1];
 
     // Watched only once every control exists.
     for (QWidget *watched : {static_cast<QWidget *>(NameFilter), static_cast<QWidget *>(NumberFilter),
@@ -163,14 +116,6 @@ TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
         PageControl->setTabVisible(1, on);
         if (!on)
             DocCardFilter->setCurrentIndex(-1); // the fields go with the card
-    });
-    connect(UseStatusFilter, &QCheckBox::toggled, this, [this](bool on) {
-        StatusFilter->setEnabled(on);
-        StatusFilter->setCurrentIndex(on ? 0 : -1);
-    });
-    connect(UseStateFilter, &QCheckBox::toggled, this, [this](bool on) {
-        StateFilter->setEnabled(on);
-        StateFilter->setCurrentIndex(on ? 0 : -1);
     });
     connect(DocCardFilter, &QComboBox::currentIndexChanged, this, &TDocumentSearchForm::DocCardFilterChange);
     connect(FindBtn, &QPushButton::clicked, this, &TDocumentSearchForm::FindBtnClick);
@@ -295,10 +240,10 @@ DocumentSearch::Criteria TDocumentSearchForm::criteria() const {
         c.status = StatusFilter->currentIndex();
     if (UseStateFilter->isChecked() && StateFilter->currentIndex() >= 0)
         c.state = StateFilter->currentIndex() + 1;
-    c.created = chosenDate(UseCreateDateFilter, CreateDateFilter);
-    c.registered = chosenDate(UseRegDateFilter, RegDateFilter);
-    c.cancelled = chosenDate(UseDestroyDateFilter, DestroyDateFilter);
-    c.archived = chosenDate(UseArchiveDateFilter, ArchiveDateFilter);
+    c.created = CriteriaRows::chosenDate(UseCreateDateFilter, CreateDateFilter);
+    c.registered = CriteriaRows::chosenDate(UseRegDateFilter, RegDateFilter);
+    c.cancelled = CriteriaRows::chosenDate(UseDestroyDateFilter, DestroyDateFilter);
+    c.archived = CriteriaRows::chosenDate(UseArchiveDateFilter, ArchiveDateFilter);
     if (c.cardId == 0)
         return c;
     for (int i = 0; i < m_widgets.size(); ++i) {

@@ -101,19 +101,14 @@ TTotalTableForm::TTotalTableForm(TGenMDIForm *main, bool newElements)
     TitleLabel->setBuddy(Grid);
     layout->addWidget(Grid, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    OpenBtn = new QPushButton(QStringLiteral("Открыть"), this);
-    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
-    OpenBtn->setDefault(true);
-    RefreshBtn = new QPushButton(QStringLiteral("Обновить"), this);
-    RefreshBtn->setObjectName(QStringLiteral("RefreshBtn"));
-    CloseBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    buttons->addWidget(OpenBtn);
-    buttons->addWidget(RefreshBtn);
-    buttons->addWidget(CloseBtn);
-    layout->addLayout(buttons);
+    const QList<QPushButton *> buttons =
+        addButtonRow(layout, this,
+                     {{"OpenBtn", QStringLiteral("Открыть")},
+                      {"RefreshBtn", QStringLiteral("Обновить")},
+                      {"CloseBtn", QStringLiteral("Закрыть")}});
+    OpenBtn = buttons[0];
+    RefreshBtn = buttons[1];
+    CloseBtn = buttons[2];
 
     StatusPanel0 = addStatusBar(layout, this, QStringLiteral("StatusPanel0"));
 

@@ -91,9 +91,10 @@ TMissionForm::TMissionForm(TGenMDIForm *main) : TChildForm(main) {
     MissionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     right->addWidget(MissionGrid, 1);
 
-    const OpenCloseButtons buttons = addOpenCloseButtons(right, this);
-    OpenBtn = buttons.open;
-    CloseBtn = buttons.close;
+    const QList<QPushButton *> buttons = addButtonRow(
+        right, this, {{"OpenBtn", QStringLiteral("Открыть")}, {"CloseBtn", QStringLiteral("Закрыть")}});
+    OpenBtn = buttons[0];
+    CloseBtn = buttons[1];
     StatusPanel0 = addStatusBar(right, this, QStringLiteral("StatusPanel0"));
 
     const ReadMarkMenu rowMenu = newReadMarkMenu(

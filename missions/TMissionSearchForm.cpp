@@ -1,5 +1,7 @@
 #include "TMissionSearchForm.h"
 
+#include "core/CriteriaRows.h"
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 #include "org/Pickers.h"
@@ -8,7 +10,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,13 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// The earliest date stands for "no date": the box shows it as blank.
-const QDate kNoDate(1900, 1, 1);
 const int kStatusCodes[] = {1, 2, 3, 5, 7};
-
-QDate chosenDate(const QCheckBox *use, const QDateEdit *edit) {
-    return use->isChecked() && edit->date() != kNoDate ? edit->date() : QDate();
-}
 } // namespace
 
 TMissionSearchForm::TMissionSearchForm(TGenMDIForm *main) : TChildForm(main) {
@@ -45,54 +40,19 @@ TMissionSearchForm::TMissionSearchForm(TGenMDIForm *main) : TChildForm(main) {
     layout->addWidget(FindText);
 
     auto *events = new QGroupBox(QStringLiteral("Событийные условия"), this);
-    auto *grid = new QGridLayout(events);
-    int row = 0;
-    auto dateRow = [&](QCheckBox *&use, const char *useName, QDateEdit *&edit, const char *editName,
-                       const QString &caption) {
-        use = new QCheckBox(caption, events);
-        use->setObjectName(QString::fromLatin1(useName));
-        edit = new QDateEdit(events);
-        edit->setObjectName(QString::fromLatin1(editName));
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setMinimumDate(kNoDate);
-        edit->setSpecialValueText(QStringLiteral(" "));
-        edit->setDate(kNoDate);
-        edit->setEnabled(false);
-        edit->setAccessibleName(caption);
-        grid->addWidget(use, row, 0);
-        grid->addWidget(edit, row, 1);
-        ++row;
-        QDateEdit *e = edit;
-        connect(use, &QCheckBox::toggled, this, [e](bool on) {
-            e->setEnabled(on);
-            // A checked box starts from today; an unchecked one holds no date.
-            e->setDate(on ? QDate::currentDate() : kNoDate);
-        });
-    };
-    dateRow(UseCreateDate, "UseCreateDate", CreateDate, "CreateDate", QStringLiteral("Дата создания:"));
-    dateRow(UseFinishNeedDate, "UseFinishNeedDate", FinishNeedDate, "FinishNeedDate",
-            QStringLiteral("Дата окончания:"));
-    dateRow(UseAcceptDate, "UseAcceptDate", AcceptDate, "AcceptDate", QStringLiteral("Дата принятия:"));
-    dateRow(UseDiscardDate, "UseDiscardDate", DiscardDate, "DiscardDate", QStringLiteral("Дата отклонения:"));
-    dateRow(UseFinishDate, "UseFinishDate", FinishDate, "FinishDate", QStringLiteral("Дата завершения:"));
-    dateRow(UseShelveDate, "UseShelveDate", ShelveDate, "ShelveDate",
-            QStringLiteral("Дата отправления в архив:"));
-    UseStatus = new QCheckBox(QStringLiteral("Статус:"), events);
-    UseStatus->setObjectName(QStringLiteral("UseStatus"));
-    Status = new QComboBox(events);
-    Status->setObjectName(QStringLiteral("Status"));
-    Status->addItems({QStringLiteral("Новое"), QStringLiteral("Принятое"), QStringLiteral("Отклоненное"),
-                      QStringLiteral("Завершенное"), QStringLiteral("Архив")});
-    Status->setCurrentIndex(-1);
-    Status->setEnabled(false);
-    Status->setAccessibleName(QStringLiteral("Статус:"));
-    grid->addWidget(UseStatus, row, 0);
-    grid->addWidget(Status, row, 1);
-    connect(UseStatus, &QCheckBox::toggled, this, [this](bool on) {
-        Status->setEnabled(on);
-        Status->setCurrentIndex(on ? 0 : -1);
-    });
+    CriteriaRows::Grid rows(events);
+    CreateDate = rows.addDate(UseCreateDate, "UseCreateDate", "CreateDate", QStringLiteral("Дата создания:"));
+    FinishNeedDate =
+        rows.addDate(UseFinishNeedDate, "UseFinishNeedDate", "FinishNeedDate", QStringLiteral("Дата окончания:"));
+    AcceptDate = rows.addDate(UseAcceptDate, "UseAcceptDate", "AcceptDate", QStringLiteral("Дата принятия:"));
+    DiscardDate =
+        rows.addDate(UseDiscardDate, "UseDiscardDate", "DiscardDate", QStringLiteral("Дата отклонения:"));
+    FinishDate = rows.addDate(UseFinishDate, "UseFinishDate", "FinishDate", QStringLiteral("Дата завершения:"));
+    ShelveDate = rows.addDate(UseShelveDate, "UseShelveDate", "ShelveDate",
+                              QStringLiteral("Дата отправления в архив:"));
+    Status = rows.addList(UseStatus, "UseStatus", "Status", QStringLiteral("Статус:"),
+                          {QStringLiteral("Новое"), QStringLiteral("Принятое"), QStringLiteral("Отклоненное"),
+                           QStringLiteral("Завершенное"), QStringLiteral("Архив")});
     layout->addWidget(events);
 
     SearchType = new QTabWidget(this);
@@ -124,16 +84,10 @@ TMissionSearchForm::TMissionSearchForm(TGenMDIForm *main) : TChildForm(main) {
     layout->addWidget(SearchType);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    FindBtn = new QPushButton(QStringLiteral("Найти"), this);
-    FindBtn->setObjectName(QStringLiteral("FindBtn"));
-    FindBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(FindBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    const QList<QPushButton *> buttons = addButtonRow(
+        layout, this, {{"FindBtn", QStringLiteral("Найти")}, {"CancelBtn", QStringLiteral("Закрыть")}});
+    FindBtn = buttons[0];
+    CancelBtn = buttons[1];
 
     connect(FindBtn, &QPushButton::clicked, this, &TMissionSearchForm::FindBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
@@ -194,12 +148,12 @@ MissionList::SearchCriteria TMissionSearchForm::criteria() const {
         c.workerId = m_workerId;
     if (UseStatus->isChecked() && Status->currentIndex() >= 0)
         c.status = kStatusCodes[Status->currentIndex()];
-    c.created = chosenDate(UseCreateDate, CreateDate);
-    c.finishNeed = chosenDate(UseFinishNeedDate, FinishNeedDate);
-    c.accepted = chosenDate(UseAcceptDate, AcceptDate);
-    c.discarded = chosenDate(UseDiscardDate, DiscardDate);
-    c.finished = chosenDate(UseFinishDate, FinishDate);
-    c.shelved = chosenDate(UseShelveDate, ShelveDate);
+    c.created = CriteriaRows::chosenDate(UseCreateDate, CreateDate);
+    c.finishNeed = CriteriaRows::chosenDate(UseFinishNeedDate, FinishNeedDate);
+    c.accepted = CriteriaRows::chosenDate(UseAcceptDate, AcceptDate);
+    c.discarded = CriteriaRows::chosenDate(UseDiscardDate, DiscardDate);
+    c.finished = CriteriaRows::chosenDate(UseFinishDate, FinishDate);
+    c.shelved = CriteriaRows::chosenDate(UseShelveDate, ShelveDate);
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "TProcessSearchForm.h"
 
+#include "core/CriteriaRows.h"
+#include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/TGenMDIForm.h"
 
@@ -16,17 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-// The earliest date stands for "no date": the box shows it as blank.
-const QDate kNoDate(1900, 1, 1);
-
-QDate dateOf(const QCheckBox *use, const QDateEdit *edit) {
-    return use->isChecked() && edit->date() != kNoDate ? edit->date() : QDate();
-}
-} // namespace
-
 QDate TProcessSearchForm::noDate() {
-    return kNoDate;
+    return CriteriaRows::noDate();
 }
 
 TProcessSearchForm::TProcessSearchForm(TGenMDIForm *main) : TChildForm(main) {
@@ -46,18 +39,12 @@ TProcessSearchForm::TProcessSearchForm(TGenMDIForm *main) : TChildForm(main) {
     auto *grid = new QGridLayout(events);
     UseStatus = new QCheckBox(QStringLiteral("Статус:"), events);
     UseStatus->setObjectName(QStringLiteral("UseStatus"));
-    Status = new QComboBox(events);
-    Status->setObjectName(QStringLiteral("Status"));
-    Status->addItems({QStringLiteral("Текущий"), QStringLiteral("Завершенный")});
-    Status->setCurrentIndex(-1);
-    Status->setEnabled(false);
-    Status->setAccessibleName(QStringLiteral("Статус:"));
+    Status = CriteriaRows::newListBox(events, QStringLiteral("Status"),
+                                      {QStringLiteral("Текущий"), QStringLiteral("Завершенный")},
+                                      QStringLiteral("Статус:"));
     grid->addWidget(UseStatus, 0, 0);
     grid->addWidget(Status, 0, 1, 1, 4);
-    connect(UseStatus, &QCheckBox::toggled, this, [this](bool on) {
-        Status->setEnabled(on);
-        Status->setCurrentIndex(on ? 0 : -1);
-    });
+    CriteriaRows::switchList(UseStatus, Status);
 
     auto period = [&](int row, QCheckBox *&use, const char *useName, const QString &caption, QDateEdit *&from,
                       const char *fromName, QDateEdit *&to, const char *toName) {
@@ -69,31 +56,16 @@ TProcessSearchForm::TProcessSearchForm(TGenMDIForm *main) : TChildForm(main) {
         const char *labels[] = {"с", "по"};
         for (int i = 0; i < 2; ++i) {
             auto *label = new QLabel(QString::fromUtf8(labels[i]), events);
-            auto *e = new QDateEdit(events);
-            e->setObjectName(QString::fromLatin1(names[i]));
-            e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            e->setMinimumDate(kNoDate);
-            e->setSpecialValueText(QStringLiteral(" "));
-            e->setDate(kNoDate);
-            e->setEnabled(false);
-            e->setAccessibleName(caption + QLatin1Char(' ') + QString::fromUtf8(labels[i]));
-            label->setBuddy(e);
+            edits[i] = CriteriaRows::newDateBox(events, QString::fromLatin1(names[i]),
+                                                caption + QLatin1Char(' ') + QString::fromUtf8(labels[i]));
+            label->setBuddy(edits[i]);
             grid->addWidget(label, row, 1 + 2 * i);
-            grid->addWidget(e, row, 2 + 2 * i);
-            edits[i] = e;
+            grid->addWidget(edits[i], row, 2 + 2 * i);
         }
         from = edits[0];
         to = edits[1];
-        QDateEdit *a = from, *b = to;
-        connect(use, &QCheckBox::toggled, this, [a, b](bool on) {
-            a->setEnabled(on);
-            b->setEnabled(on);
-            // A checked period starts from today; an unchecked one holds no dates.
-            const QDate d = on ? QDate::currentDate() : kNoDate;
-            a->setDate(d);
-            b->setDate(d);
-        });
+        // A checked period starts from today; an unchecked one holds no dates.
+        CriteriaRows::switchDates(use, {from, to});
     };
     period(1, UseCreateDate, "UseCreateDate", QStringLiteral("Период создания:"), CreateDateFrom,
            "CreateDateFrom", CreateDateTo, "CreateDateTo");
@@ -102,16 +74,10 @@ TProcessSearchForm::TProcessSearchForm(TGenMDIForm *main) : TChildForm(main) {
     layout->addWidget(events);
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    FindBtn = new QPushButton(QStringLiteral("Найти"), this);
-    FindBtn->setObjectName(QStringLiteral("FindBtn"));
-    FindBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Закрыть"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(FindBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    const QList<QPushButton *> buttons = addButtonRow(
+        layout, this, {{"FindBtn", QStringLiteral("Найти")}, {"CancelBtn", QStringLiteral("Закрыть")}});
+    FindBtn = buttons[0];
+    CancelBtn = buttons[1];
 
     connect(FindBtn, &QPushButton::clicked, this, &TProcessSearchForm::FindBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, [this] { closeWindow(); });
@@ -138,10 +104,10 @@ ViewerData::SearchCriteria TProcessSearchForm::criteria() const {
     if (UseStatus->isChecked() && Status->currentIndex() >= 0)
         c.status = Status->currentIndex() == 0 ? ViewerData::SearchCriteria::Current
                                                : ViewerData::SearchCriteria::Finished;
-    c.createdFrom = dateOf(UseCreateDate, CreateDateFrom);
-    c.createdTo = dateOf(UseCreateDate, CreateDateTo);
-    c.finishedFrom = dateOf(UseFinishDate, FinishDateFrom);
-    c.finishedTo = dateOf(UseFinishDate, FinishDateTo);
+    c.createdFrom = CriteriaRows::chosenDate(UseCreateDate, CreateDateFrom);
+    c.createdTo = CriteriaRows::chosenDate(UseCreateDate, CreateDateTo);
+    c.finishedFrom = CriteriaRows::chosenDate(UseFinishDate, FinishDateFrom);
+    c.finishedTo = CriteriaRows::chosenDate(UseFinishDate, FinishDateTo);
     return c;
 }
 

@@ -115,9 +115,10 @@ TProcessViewerForm::TProcessViewerForm(TGenMDIForm *main) : TChildForm(main) {
     right->addWidget(Grid, 1);
 
     // Enter opens from the grid only (below), so Open is no default button.
-    const OpenCloseButtons buttons = addOpenCloseButtons(right, this, false);
-    OpenBtn = buttons.open;
-    CloseBtn = buttons.close;
+    const QList<QPushButton *> buttons = addButtonRow(
+        right, this, {{"OpenBtn", QStringLiteral("Открыть")}, {"CloseBtn", QStringLiteral("Закрыть")}}, false);
+    OpenBtn = buttons[0];
+    CloseBtn = buttons[1];
     StatusBar = addStatusBar(right, this);
 
     connect(ProcessPanels, &SidePanel::linkActivated, this, &TProcessViewerForm::SidePanelLinkClick);
