@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 
 QLabel *addHeading(QBoxLayout *layout, QWidget *owner, const QString &name) {
     auto *l = new QLabel(owner);
@@ -86,4 +87,37 @@ QMenu *addColumnMenu(QHeaderView *header, QWidget *owner, std::span<const char *
     QObject::connect(header, &QWidget::customContextMenuRequested, menu,
                      [menu, header](const QPoint &pos) { menu->popup(header->mapToGlobal(pos)); });
     return menu;
+}
+
+int selectedRowId(const QTableWidget *grid, int idColumn) {
+    const int row = grid->currentRow();
+    if (row < 0 || !grid->selectionModel()->isRowSelected(row, QModelIndex()))
+        return 0;
+    const QTableWidgetItem *id = grid->item(row, idColumn);
+    return id ? id->text().toInt() : 0;
+}
+
+bool isCellBold(const QTableWidget *grid, int row, int column) {
+    const QTableWidgetItem *cell = grid->item(row, column);
+    return cell && cell->font().bold();
+}
+
+void setRowBold(QTableWidget *grid, int row, int firstColumn, int endColumn, bool bold) {
+    QFont f = grid->font();
+    f.setBold(bold);
+    for (int c = firstColumn; c < endColumn; ++c)
+        if (QTableWidgetItem *cell = grid->item(row, c))
+            cell->setFont(f);
+}
+
+void popupReadMarkMenu(QTableWidget *grid, const QPoint &pos, const ReadMarkMenu &menu,
+                       const std::function<bool(int row)> &isBold) {
+    const int row = grid->rowAt(pos.y());
+    if (row < 0)
+        return;
+    grid->selectRow(row);
+    const bool bold = isBold(row);
+    menu.markRead->setEnabled(bold);
+    menu.markUnread->setEnabled(!bold);
+    menu.menu->popup(grid->viewport()->mapToGlobal(pos));
 }

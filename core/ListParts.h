@@ -9,6 +9,8 @@
 #include <span>
 
 class QAction;
+class QPoint;
+class QTableWidget;
 class QBoxLayout;
 class QHeaderView;
 class QLabel;
@@ -46,3 +48,13 @@ ReadMarkMenu newReadMarkMenu(QWidget *owner, const std::function<void()> &open,
 // turned off, the others report their toggling.
 QMenu *addColumnMenu(QHeaderView *header, QWidget *owner, std::span<const char *const> headers, int first,
                      std::span<QAction *> items, const std::function<void(int column, bool shown)> &toggled);
+
+// Rows of a list grid: the ID in a hidden column, unread rows in bold.
+// The ID of the selected row; 0 when no row is selected.
+int selectedRowId(const QTableWidget *grid, int idColumn);
+bool isCellBold(const QTableWidget *grid, int row, int column);
+void setRowBold(QTableWidget *grid, int row, int firstColumn, int endColumn, bool bold);
+// Selects the row under pos and opens the row menu there, offering the
+// read mark the row does not have yet; nothing happens off the rows.
+void popupReadMarkMenu(QTableWidget *grid, const QPoint &pos, const ReadMarkMenu &menu,
+                       const std::function<bool(int row)> &isBold);

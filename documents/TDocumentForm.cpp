@@ -377,27 +377,15 @@ void TDocumentForm::showPlaceholder() {
 }
 
 int TDocumentForm::selectedDocument() const {
-    if (m_placeholder)
-        return 0;
-    const int row = Grid->currentRow();
-    if (row < 0 || !Grid->selectionModel()->isRowSelected(row, QModelIndex()))
-        return 0;
-    const QTableWidgetItem *id = Grid->item(row, IdColumn);
-    return id ? id->text().toInt() : 0;
+    return m_placeholder ? 0 : selectedRowId(Grid, IdColumn);
 }
 
 bool TDocumentForm::isRowBold(int row) const {
-    const QTableWidgetItem *cell = Grid->item(row, NameColumn);
-    return !m_placeholder && cell && cell->font().bold();
+    return !m_placeholder && isCellBold(Grid, row, NameColumn);
 }
 
 void TDocumentForm::setRowBold(int row, bool bold) {
-    for (int c = StageColumn; c < ColumnCount; ++c)
-        if (QTableWidgetItem *cell = Grid->item(row, c)) {
-            QFont f = Grid->font();
-            f.setBold(bold);
-            cell->setFont(f);
-        }
+    ::setRowBold(Grid, row, StageColumn, ColumnCount, bold);
 }
 
 void TDocumentForm::OpenBtnClick() {
@@ -451,16 +439,9 @@ void TDocumentForm::PropertiesClick() {
 }
 
 void TDocumentForm::showRowMenu(const QPoint &pos) {
-    if (m_placeholder)
-        return;
-    const int row = Grid->rowAt(pos.y());
-    if (row < 0)
-        return;
-    Grid->selectRow(row);
-    const bool bold = isRowBold(row);
-    MarkReadItem->setEnabled(bold);
-    MarkUnreadItem->setEnabled(!bold);
-    RowMenu->popup(Grid->viewport()->mapToGlobal(pos));
+    if (!m_placeholder)
+        popupReadMarkMenu(Grid, pos, {RowMenu, OpenItem, MarkReadItem, MarkUnreadItem, PropertiesItem},
+                          [this](int row) { return isRowBold(row); });
 }
 
 bool TDocumentForm::columnShown(int column) const {

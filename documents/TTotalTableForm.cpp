@@ -278,17 +278,11 @@ QString TTotalTableForm::emptyText() const {
 }
 
 bool TTotalTableForm::isRowBold(int row) const {
-    const QTableWidgetItem *cell = Grid->item(row, ElementColumn);
-    return cell && cell->font().bold();
+    return isCellBold(Grid, row, ElementColumn);
 }
 
 void TTotalTableForm::setRowBold(int row, bool bold) {
-    for (int c = ElementColumn; c <= EndColumn; ++c)
-        if (QTableWidgetItem *cell = Grid->item(row, c)) {
-            QFont f = Grid->font();
-            f.setBold(bold);
-            cell->setFont(f);
-        }
+    ::setRowBold(Grid, row, ElementColumn, EndColumn + 1, bold);
 }
 
 void TTotalTableForm::OpenBtnClick() {

@@ -305,18 +305,11 @@ void TMissionForm::showPlaceholder() {
 }
 
 int TMissionForm::selectedMission() const {
-    if (m_placeholder)
-        return 0;
-    const int row = MissionGrid->currentRow();
-    if (row < 0 || !MissionGrid->selectionModel()->isRowSelected(row, QModelIndex()))
-        return 0;
-    const QTableWidgetItem *id = MissionGrid->item(row, IdColumn);
-    return id ? id->text().toInt() : 0;
+    return m_placeholder ? 0 : selectedRowId(MissionGrid, IdColumn);
 }
 
 bool TMissionForm::isRowBold(int row) const {
-    const QTableWidgetItem *cell = MissionGrid->item(row, TitleColumn);
-    return cell && cell->font().bold();
+    return isCellBold(MissionGrid, row, TitleColumn);
 }
 
 bool TMissionForm::isRowRed(int row) const {
@@ -325,12 +318,7 @@ bool TMissionForm::isRowRed(int row) const {
 }
 
 void TMissionForm::setRowBold(int row, bool bold) {
-    for (int c = TitleColumn; c < ColumnCount; ++c)
-        if (QTableWidgetItem *cell = MissionGrid->item(row, c)) {
-            QFont f = MissionGrid->font();
-            f.setBold(bold);
-            cell->setFont(f);
-        }
+    ::setRowBold(MissionGrid, row, TitleColumn, ColumnCount, bold);
 }
 
 void TMissionForm::OpenBtnClick() {
@@ -370,16 +358,9 @@ void TMissionForm::PropertiesClick() {
 }
 
 void TMissionForm::showRowMenu(const QPoint &pos) {
-    if (m_placeholder)
-        return;
-    const int row = MissionGrid->rowAt(pos.y());
-    if (row < 0)
-        return;
-    MissionGrid->selectRow(row);
-    const bool bold = isRowBold(row);
-    MarkReadItem->setEnabled(bold);
-    MarkUnreadItem->setEnabled(!bold);
-    RowMenu->popup(MissionGrid->viewport()->mapToGlobal(pos));
+    if (!m_placeholder)
+        popupReadMarkMenu(MissionGrid, pos, {RowMenu, OpenItem, MarkReadItem, MarkUnreadItem, PropertiesItem},
+                          [this](int row) { return isRowBold(row); });
 }
 
 bool TMissionForm::columnShown(int column) const {
