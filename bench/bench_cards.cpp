@@ -5,7 +5,7 @@
 // server. Prints figures; asserts nothing.
 //   bench_cards                                   embedded only
 //   bench_cards [--server-only] HOST PORT DATABASE   also (or only) against a server
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "cards/CardData.h"
 #include "cards/CardsModule.h"
@@ -97,12 +97,6 @@ template <class F> void measure(const QString &what, F &&step) {
     out.flush();
 }
 
-void closeAll(TGenMDIForm *w) {
-    for (TChildForm *c : w->childWindows())
-        c->closeWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void run(const QString &mode) {
     const QString runTag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
     loginAs(userIdByLogin(QStringLiteral("admin")));
@@ -128,7 +122,7 @@ void run(const QString &mode) {
     measure(QStringLiteral("designer: open the card of 100 fields (40 lists)"),
             [&] { d = TDocumentCardEditor::open(w.get(), s.card, s.cardName); });
     measure(QStringLiteral("designer: save the card of 100 fields"), [&] { d->OKBtnClick(); });
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     measure(QStringLiteral("document form: read the card of 100 fields"),
             [&] { CardData::loadForDocument(s.card); });
@@ -140,7 +134,7 @@ void run(const QString &mode) {
     const int bigPos = d->ComboDataSource->findText(CardData::visibleSourceName(s.bigList));
     measure(QStringLiteral("designer: choose the 10,000-entry list again"),
             [&] { d->ComboDataSourceChange(bigPos); });
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     TComboBoxSample sample;
     measure(QStringLiteral("document form: fill a field from 10,000 entries"), [&] {
@@ -156,36 +150,13 @@ void run(const QString &mode) {
     });
 }
 
-int portNumber(const QString &text) {
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", qPrintable(text));
-    return port;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    if (!serverOnly) {
-        Env env(Env::Data::Demo);
-        run(QStringLiteral("embedded"));
-    }
-    if (args.size() >= 3) {
-        Env env(Env::Data::Demo, false);
-        env.writeConfig(args[0], args[2], portNumber(args[1]));
-        if (!env.open()) {
-            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
-            out.flush();
-            return 1;
-        }
-        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]));
-    }
-    return 0;
+    return Bench::runModes(Bench::arguments(argc, argv), false, [](const QString &mode, Env &) {
+        run(mode);
+        return true;
+    });
 }

@@ -9,7 +9,7 @@
 //   bench_documents [--server-only] HOST PORT DATABASE   also (or only) against a server
 //   --seeded FILE   embedded: start from FILE when it exists, else seed and keep
 //                   a copy there, so a second run skips the seeding
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "core/Db.h"
 #include "core/Ini.h"
@@ -212,12 +212,6 @@ Figure compare(const std::function<void()> &window, const std::function<int()> &
     return f;
 }
 
-void closeAll(TGenMDIForm *w) {
-    for (TChildForm *c : w->childWindows())
-        c->closeWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void documentLists(TGenMDIForm *w, int me) {
     TDocumentForm *f = TDocumentForm::showFor(w, TDocumentForm::Entry::ByType);
     header(QStringLiteral("document lists"));
@@ -263,7 +257,7 @@ void documentLists(TGenMDIForm *w, int me) {
                       },
                       t));
     }
-    closeAll(w);
+    Bench::closeAll(w);
 }
 
 void processViewer(TGenMDIForm *w, int me) {
@@ -285,7 +279,7 @@ void processViewer(TGenMDIForm *w, int me) {
     print(QStringLiteral("search: current"),
           compare([&] { v->showSearch(current); },
                   [&] { return int(ViewerData::searchItems(current, me).size()); }, v));
-    closeAll(w);
+    Bench::closeAll(w);
 }
 
 // A fresh document in agreement with n participants, each in a section of
@@ -371,7 +365,7 @@ void stageActions(TGenMDIForm *w) {
             f->repaint();
         });
     }
-    closeAll(w);
+    Bench::closeAll(w);
 }
 
 void seedAndReport(const QString &mode, int &me) {
@@ -402,79 +396,55 @@ void run(const QString &mode, int me) {
     stageActions(w.get());
 }
 
-int portNumber(const QString &text) {
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", qPrintable(text));
-    return port;
+// The embedded base comes from `seeded` when that file exists; otherwise it
+// is seeded here and, with a file named, kept there for the next run.
+bool openSeeded(Env &env, const QString &seeded, int &me) {
+    if (!seeded.isEmpty() && QFile::exists(seeded)) {
+        TDM::instance()->close();
+        QFile::remove(env.dbPath());
+        if (!QFile::copy(seeded, env.dbPath()) || !env.open()) {
+            out << "embedded: cannot open " << seeded << "\n";
+            return false;
+        }
+        me = userIdByLogin(QStringLiteral("dl-0"));
+        out << "embedded: seeded base from " << seeded << "\n";
+        return true;
+    }
+    seedAndReport(QStringLiteral("embedded"), me);
+    if (seeded.isEmpty())
+        return true;
+    // Closed first, so the copy holds every page written.
+    TDM::instance()->close();
+    QFile::remove(seeded);
+    if (!QFile::copy(env.dbPath(), seeded))
+        out << "embedded: cannot keep the seeded base in " << seeded << "\n";
+    if (env.open())
+        return true;
+    out << "embedded: cannot reopen " << env.dbPath() << "\n";
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
+    QStringList args = Bench::arguments(argc, argv);
     QString seeded;
     if (const qsizetype at = args.indexOf(QStringLiteral("--seeded")); at >= 0 && at + 1 < args.size()) {
         seeded = args.takeAt(at + 1);
         args.removeAt(at);
     }
     TDM dm;
-    // Seeding runs statements over a million rows; on a busy machine one may
-    // take longer than a user's call limit.
-    auto patientCalls = [] {
-        IniFile(QStringLiteral("config.ini"))
-            .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 900);
-    };
-    if (!serverOnly) {
-        Env env(Env::Data::Demo, false);
-        patientCalls();
-        if (!env.open()) {
-            out << "embedded: cannot open " << env.dbPath() << "\n";
-            return 1;
-        }
+    // Seeding runs statements over a million rows.
+    return Bench::runModes(args, true, [&seeded](const QString &mode, Env &env) {
         int me = 0;
-        if (!seeded.isEmpty() && QFile::exists(seeded)) {
-            TDM::instance()->close();
-            QFile::remove(env.dbPath());
-            if (!QFile::copy(seeded, env.dbPath()) || !env.open()) {
-                out << "embedded: cannot open " << seeded << "\n";
-                return 1;
-            }
-            me = userIdByLogin(QStringLiteral("dl-0"));
-            out << "embedded: seeded base from " << seeded << "\n";
+        if (mode == QLatin1String("embedded")) {
+            if (!openSeeded(env, seeded, me))
+                return false;
         } else {
-            seedAndReport(QStringLiteral("embedded"), me);
-            if (!seeded.isEmpty()) {
-                // Closed first, so the copy holds every page written.
-                TDM::instance()->close();
-                QFile::remove(seeded);
-                if (!QFile::copy(env.dbPath(), seeded))
-                    out << "embedded: cannot keep the seeded base in " << seeded << "\n";
-                if (!env.open()) {
-                    out << "embedded: cannot reopen " << env.dbPath() << "\n";
-                    return 1;
-                }
-            }
+            seedAndReport(QStringLiteral("server"), me);
         }
-        run(QStringLiteral("embedded"), me);
-    }
-    if (args.size() >= 3) {
-        Env env(Env::Data::Demo, false);
-        env.writeConfig(args[0], args[2], portNumber(args[1]));
-        patientCalls();
-        if (!env.open()) {
-            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
-            out.flush();
-            return 1;
-        }
-        int me = 0;
-        seedAndReport(QStringLiteral("server"), me);
-        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]), me);
-    }
-    return 0;
+        run(mode, me);
+        return true;
+    });
 }

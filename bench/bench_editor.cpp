@@ -7,7 +7,7 @@
 // Prints figures; asserts nothing.
 //   bench_editor                                    embedded only
 //   bench_editor [--server-only] HOST PORT DATABASE  also (or only) against a server
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "cards/CardData.h"
 #include "core/Db.h"
@@ -137,12 +137,6 @@ void measure(const QString &step, const Size &s, const std::function<void()> &pr
     rows << r;
 }
 
-void closeAll(TGenMDIForm *w) {
-    for (TChildForm *c : w->childWindows())
-        c->closeWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void click(QToolButton *b) {
     b->click();
 }
@@ -150,7 +144,7 @@ void click(QToolButton *b) {
 void bench(TGenMDIForm *w, const Size &s, int doc) {
     TDocumentEdit *e = nullptr;
     measure(
-        QStringLiteral("open"), s, [&] { closeAll(w); }, [&] { e = TDocumentEdit::open(w, doc); });
+        QStringLiteral("open"), s, [&] { Bench::closeAll(w); }, [&] { e = TDocumentEdit::open(w, doc); });
     if (!e) {
         out << "  cannot open the document\n";
         return;
@@ -206,11 +200,11 @@ void bench(TGenMDIForm *w, const Size &s, int doc) {
     measure(
         QStringLiteral("save, nothing changed"), s,
         [&] {
-            closeAll(w);
+            Bench::closeAll(w);
             e = TDocumentEdit::open(w, doc);
         },
         [&] { e->OKBtnClick(); });
-    closeAll(w);
+    Bench::closeAll(w);
 }
 
 void print(const QString &mode) {
@@ -270,48 +264,14 @@ void run(const QString &mode) {
     print(mode);
 }
 
-int portNumber(const QString &text) {
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", qPrintable(text));
-    return port;
-}
-
-// Seeding 10,000 entries in one statement may take longer than a user's call limit.
-void patientCalls() {
-    IniFile(QStringLiteral("config.ini"))
-        .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 900);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    if (!serverOnly) {
-        Env env(Env::Data::Demo, false);
-        patientCalls();
-        if (!env.open()) {
-            out << "embedded: cannot open the database\n";
-            return 1;
-        }
-        run(QStringLiteral("embedded"));
-    }
-    if (args.size() >= 3) {
-        Env env(Env::Data::Demo, false);
-        env.writeConfig(args[0], args[2], portNumber(args[1]));
-        patientCalls();
-        if (!env.open()) {
-            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
-            out.flush();
-            return 1;
-        }
-        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]));
-    }
-    return 0;
+    // Seeding writes thousands of rows in one transaction.
+    return Bench::runModes(Bench::arguments(argc, argv), true, [](const QString &mode, Env &) {
+        run(mode);
+        return true;
+    });
 }

@@ -7,7 +7,7 @@
 // the server. Prints figures; asserts nothing.
 //   bench_launch                          embedded only
 //   bench_launch [--server-only] HOST PORT DATABASE
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "core/Db.h"
 #include "core/Ini.h"
@@ -236,48 +236,14 @@ void report(const QString &mode) {
         run(size, QStringLiteral("%1%2").arg(mode.left(1)).arg(++n));
 }
 
-int portNumber(const QString &text) {
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", qPrintable(text));
-    return port;
-}
-
-// Seeding writes a few thousand rows in one transaction; on a busy machine
-// that may take longer than a user's call limit.
-void patientCalls() {
-    IniFile(QStringLiteral("config.ini"))
-        .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 900);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    if (!serverOnly) {
-        Env env(Env::Data::Demo, false);
-        patientCalls();
-        if (!env.open()) {
-            out << "embedded: cannot open " << env.dbPath() << "\n";
-            return 1;
-        }
-        report(QStringLiteral("embedded"));
-    }
-    if (args.size() >= 3) {
-        Env env(Env::Data::Demo, false);
-        env.writeConfig(args[0], args[2], portNumber(args[1]));
-        patientCalls();
-        if (!env.open()) {
-            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
-            return 1;
-        }
-        report(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]));
-    }
-    return 0;
+    // Seeding writes a few thousand rows in one transaction.
+    return Bench::runModes(Bench::arguments(argc, argv), true, [](const QString &mode, Env &) {
+        report(mode);
+        return true;
+    });
 }

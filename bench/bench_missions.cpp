@@ -5,7 +5,7 @@
 // Prints figures; asserts nothing.
 //   bench_missions                          embedded only
 //   bench_missions [--server-only] HOST PORT DATABASE
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "core/Db.h"
 #include "core/Session.h"
@@ -179,39 +179,15 @@ void run(const QString &mode, int me) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-int portNumber(const QString &text) {
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", qPrintable(text));
-    return port;
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    if (!serverOnly) {
-        Env env(Env::Data::Demo);
+    return Bench::runModes(Bench::arguments(argc, argv), false, [](const QString &mode, Env &) {
         int me = 0;
-        seedAndReport(QStringLiteral("embedded"), me);
-        run(QStringLiteral("embedded"), me);
-    }
-    if (args.size() >= 3) {
-        Env env(Env::Data::Demo, false);
-        env.writeConfig(args[0], args[2], portNumber(args[1]));
-        if (!env.open()) {
-            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
-            return 1;
-        }
-        int me = 0;
-        seedAndReport(QStringLiteral("server"), me);
-        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]), me);
-    }
-    return 0;
+        seedAndReport(mode.section(QLatin1Char(' '), 0, 0), me);
+        run(mode, me);
+        return true;
+    });
 }

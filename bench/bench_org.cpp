@@ -8,7 +8,7 @@
 // RTT_PORT (or ORVELIN_BENCH_RTT_PORT) is the control port of bench/delayproxy,
 // which tells its round-trip count. ORVELIN_BENCH_SEED_PORT seeds the server
 // through that port instead (straight past a slow proxy) and times over PORT.
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "core/Db.h"
 #include "core/Session.h"
@@ -251,12 +251,6 @@ int categoryRights(int row, int catalogueCount, const QString &title) {
         .size();
 }
 
-void closeAll(TGenMDIForm *w) {
-    for (TChildForm *c : w->childWindows())
-        c->closeWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void seedAndReport(const QString &mode) {
     const Sizes sizes;
     QElapsedTimer seeding;
@@ -284,7 +278,7 @@ void run(const QString &mode) {
     measure(
         QStringLiteral("structure window"), [&] { TStructureEditForm::open(w.get()); },
         [] { return departmentTree(); });
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     ProbeForm *probe = ProbeForm::open(w.get());
     TSelectPostForm *postPicker = nullptr;
@@ -296,7 +290,7 @@ void run(const QString &mode) {
     measure(
         QStringLiteral("post picker: list a department's posts"), [&] { postPicker->listPosts(postDept); },
         [&] { return departmentPosts(postDept); });
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     const int adminStatus = session().StatusId.toInt();
     const QString statusTitle =
@@ -314,7 +308,7 @@ void run(const QString &mode) {
             [&] { editor->CategoryListClick(row); },
             [&] { return categoryRights(row, catalogueCount, title); });
     }
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     const QString dept = QStringLiteral("Подразделение 6.1");
     TUserManageForm *users = nullptr;
@@ -355,7 +349,7 @@ void run(const QString &mode) {
                             .toInt())
                    .arg(quiet.shown.size());
     }
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     probe = ProbeForm::open(w.get());
     TSelectWorkerForm *worker = nullptr;
@@ -374,7 +368,7 @@ void run(const QString &mode) {
     // The search filters the list in memory: no bare select to set beside it.
     measure(QStringLiteral("employee picker: search \"сотрудник 12\""),
             [&] { worker->SearchBox->setText(QStringLiteral("сотрудник 12")); });
-    closeAll(w.get());
+    Bench::closeAll(w.get());
 
     probe = ProbeForm::open(w.get());
     TSelectWorkGroupForm *group = nullptr;
@@ -393,24 +387,14 @@ void run(const QString &mode) {
             group->DepartmentTreeClick(group->DepartmentTree_->allNode());
         },
         [&] { return userList(workGroupScope); });
-    closeAll(w.get());
-}
-
-int portNumber(const char *text) {
-    bool ok = false;
-    const int port = QByteArray(text).toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", text);
-    return port;
+    Bench::closeAll(w.get());
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    QStringList args = Bench::arguments(argc, argv);
     const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
     if (!serverOnly) {
@@ -420,12 +404,12 @@ int main(int argc, char *argv[]) {
     }
     if (args.size() >= 3) {
         const QString host = args[0];
-        const int port = portNumber(qPrintable(args[1]));
+        const int port = Bench::portNumber(args[1]);
         const QString database = args[2];
         if (args.size() >= 4)
-            g_rttPort = portNumber(qPrintable(args[3]));
+            g_rttPort = Bench::portNumber(args[3]);
         else if (qEnvironmentVariableIsSet("ORVELIN_BENCH_RTT_PORT"))
-            g_rttPort = portNumber(qgetenv("ORVELIN_BENCH_RTT_PORT").constData());
+            g_rttPort = Bench::portNumber(qEnvironmentVariable("ORVELIN_BENCH_RTT_PORT"));
         const QByteArray seedPort = qgetenv("ORVELIN_BENCH_SEED_PORT");
 
         Env env(Env::Data::Demo, false);
@@ -439,7 +423,7 @@ int main(int argc, char *argv[]) {
         };
         if (!seedPort.isEmpty()) {
             // Seeding over the slow link would take many minutes and is not what is timed.
-            connect(portNumber(seedPort.constData()));
+            connect(Bench::portNumber(QString::fromLatin1(seedPort)));
             seedAndReport(QStringLiteral("server"));
             TDM::instance()->close();
             connect(port);

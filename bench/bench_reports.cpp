@@ -4,7 +4,7 @@
 // Prints figures; asserts nothing.
 //   bench_reports                               embedded only
 //   bench_reports [--server-only] HOST PORT DATABASE   also (or only) against a server
-#include "tests/support/TestSupport.h"
+#include "BenchSupport.h"
 
 #include "core/Db.h"
 #include "core/Ini.h"
@@ -170,12 +170,6 @@ ReportParamForm *openForm(TGenMDIForm *w, Family f) {
     return nullptr;
 }
 
-void closeAll(TGenMDIForm *w) {
-    for (TChildForm *c : w->childWindows())
-        c->closeWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 struct Choice {
     QString label;
     Scope scope;
@@ -337,53 +331,18 @@ void run(const QString &mode) {
                    .arg(QFile(path).size() / 1024);
         QFile::remove(path);
     }
-    closeAll(w.get());
-}
-
-int portNumber(const char *text) {
-    bool ok = false;
-    const int port = QByteArray(text).toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
-        qFatal("bad port number: %s", text);
-    return port;
+    Bench::closeAll(w.get());
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    // Seeding runs statements over hundreds of thousands of rows; on a busy
-    // machine one may take longer than a user's call limit.
-    auto patientCalls = [] {
-        IniFile(QStringLiteral("config.ini"))
-            .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 900);
-    };
-    if (!serverOnly) {
-        Env env(Env::Data::Demo, false);
-        patientCalls();
-        if (!env.open()) {
-            out << "embedded: cannot open " << env.dbPath() << "\n";
-            return 1;
-        }
-        seedAndReport(QStringLiteral("embedded"));
-        run(QStringLiteral("embedded"));
-    }
-    if (args.size() >= 3) {
-        Env env(Env::Data::Demo, false);
-        env.writeConfig(args[0], args[2], portNumber(qPrintable(args[1])));
-        patientCalls();
-        if (!env.open()) {
-            out << "server: cannot open " << args[0] << "/" << args[1] << ":" << args[2] << "\n";
-            out.flush();
-            return 1;
-        }
-        seedAndReport(QStringLiteral("server"));
-        run(QStringLiteral("server %1/%2:%3").arg(args[0], args[1], args[2]));
-    }
-    return 0;
+    // Seeding runs statements over hundreds of thousands of rows.
+    return Bench::runModes(Bench::arguments(argc, argv), true, [](const QString &mode, Env &) {
+        seedAndReport(mode.section(QLatin1Char(' '), 0, 0));
+        run(mode);
+        return true;
+    });
 }
