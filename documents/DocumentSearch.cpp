@@ -1,5 +1,7 @@
 #include "DocumentSearch.h"
 
+#include "core/SearchSql.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,14 +9,6 @@
 namespace DocumentSearch {
 
 namespace {
-
-// A day as a range over the timestamp, so the column's index serves it.
-void addDay(QStringList &parts, QVariantList &params, const QString &column, const QDate &day) {
-    if (!day.isValid())
-        return;
-    parts << column + QStringLiteral(">=? and ") + column + QStringLiteral("<?");
-    params << QDateTime(day, QTime(0, 0)) << QDateTime(day.addDays(1), QTime(0, 0));
-}
 
 const QString kFieldHead =
     QStringLiteral("DOCUMENT.ID in (select DOCUMENT_ID from DOCUMENT_OBJECT where PLACE_ITEM=? and ");
@@ -42,7 +36,7 @@ void addField(QStringList &parts, QVariantList &params, const FieldCriterion &f)
             return;
         // A field may have changed between one and several lines since older documents were made.
         parts << kFieldHead + QStringLiteral("OBJECT_TYPE in (1, 2) and TEXT_VALUE like ? escape '\\')");
-        params << f.place << containsPattern(f.text);
+        params << f.place << SearchSql::containsPattern(f.text);
         return;
     case 3: {
         if (f.text.isEmpty())
@@ -78,14 +72,6 @@ QDate *dateOf(Criteria &c, int i) {
 }
 
 } // namespace
-
-QString containsPattern(const QString &text) {
-    QString p = text;
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
 
 bool Criteria::isEmpty() const {
     return condition(*this).sql.isEmpty();
@@ -140,11 +126,11 @@ DocumentList::Condition condition(const Criteria &c) {
     QVariantList params;
     if (!c.name.isEmpty()) {
         parts << QStringLiteral("DOCUMENT.NAME like ? escape '\\'");
-        params << containsPattern(c.name);
+        params << SearchSql::containsPattern(c.name);
     }
     if (!c.number.isEmpty()) {
         parts << QStringLiteral("DOCUMENT.PREFIX_NUMBER like ? escape '\\'");
-        params << containsPattern(c.number);
+        params << SearchSql::containsPattern(c.number);
     }
     if (c.cardNumber >= 0) {
         parts << QStringLiteral("DOCUMENT.USECARD_NUMBER=?");
@@ -169,13 +155,13 @@ DocumentList::Condition condition(const Criteria &c) {
         parts << QStringLiteral("DOCUMENT.STATUS=?");
         params << c.state;
     }
-    addDay(parts, params, QStringLiteral("DOCUMENT.CREATE_DATETIME"), c.created);
-    addDay(parts, params, QStringLiteral("DOCUMENT.REGISTER_DATETIME"), c.registered);
+    SearchSql::addDay(parts, params, QStringLiteral("DOCUMENT.CREATE_DATETIME"), c.created);
+    SearchSql::addDay(parts, params, QStringLiteral("DOCUMENT.REGISTER_DATETIME"), c.registered);
     if (c.cancelled.isValid()) {
         parts << QStringLiteral("DOCUMENT.DESTROYED=1");
-        addDay(parts, params, QStringLiteral("DOCUMENT.ARCHIVE_DATETIME"), c.cancelled);
+        SearchSql::addDay(parts, params, QStringLiteral("DOCUMENT.ARCHIVE_DATETIME"), c.cancelled);
     }
-    addDay(parts, params, QStringLiteral("DOCUMENT.ARCHIVE_DATETIME"), c.archived);
+    SearchSql::addDay(parts, params, QStringLiteral("DOCUMENT.ARCHIVE_DATETIME"), c.archived);
     for (const FieldCriterion &f : c.fields)
         addField(parts, params, f);
     return {parts.join(QStringLiteral(" and ")), params, {}, {}};

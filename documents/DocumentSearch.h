@@ -41,7 +41,5 @@ DocumentList::Condition condition(const Criteria &c);
 // The user's documents that meet the criteria, whatever their keeping time.
 QList<DocumentList::Item> items(const Criteria &c, int me);
 
-// A LIKE pattern that finds the text anywhere, "%", "_" and "\" taken literally.
-QString containsPattern(const QString &text);
 
 } // namespace DocumentSearch

@@ -1,6 +1,7 @@
 #include "MissionListData.h"
 
 #include "core/Db.h"
+#include "core/SearchSql.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -156,23 +157,6 @@ QList<Item> readItems(const Rows &rows) {
     return items;
 }
 
-// A LIKE pattern that finds the phrase anywhere, "%" and "_" in it taken literally.
-QString containsPattern(const QString &phrase) {
-    QString p = phrase;
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
-
-// A date criterion as a range over the day, so the column's index serves it.
-void addDay(QStringList &parts, QVariantList &params, const QString &column, const QDate &day) {
-    if (!day.isValid())
-        return;
-    parts << column + QStringLiteral(">=? and ") + column + QStringLiteral("<?");
-    params << QDateTime(day, QTime(0, 0)) << QDateTime(day.addDays(1), QTime(0, 0));
-}
-
 const char *const kDateKeys[] = {"created", "finishNeed", "accepted", "discarded", "finished", "shelved"};
 
 QDate *dateOf(SearchCriteria &c, int i) {
@@ -290,7 +274,7 @@ QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
     QVariantList params;
     if (!c.phrase.isEmpty()) {
         parts << QStringLiteral("(M.TITLE like ? escape '\\' or M.DESCRIPTION like ? escape '\\')");
-        const QString pattern = containsPattern(c.phrase);
+        const QString pattern = SearchSql::containsPattern(c.phrase);
         params << pattern << pattern;
     }
     if (c.creatorId) {
@@ -305,12 +289,12 @@ QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
         parts << QStringLiteral("M.STATUS=?");
         params << c.status;
     }
-    addDay(parts, params, QStringLiteral("M.CREATE_DATETIME"), c.created);
-    addDay(parts, params, QStringLiteral("M.FINISH_NEED_DATETIME"), c.finishNeed);
-    addDay(parts, params, QStringLiteral("M.ACCEPT_DATETIME"), c.accepted);
-    addDay(parts, params, QStringLiteral("M.DISCARD_DATETIME"), c.discarded);
-    addDay(parts, params, QStringLiteral("M.FINISH_DATETIME"), c.finished);
-    addDay(parts, params, QStringLiteral("M.SHELVE_DATETIME"), c.shelved);
+    SearchSql::addDay(parts, params, QStringLiteral("M.CREATE_DATETIME"), c.created);
+    SearchSql::addDay(parts, params, QStringLiteral("M.FINISH_NEED_DATETIME"), c.finishNeed);
+    SearchSql::addDay(parts, params, QStringLiteral("M.ACCEPT_DATETIME"), c.accepted);
+    SearchSql::addDay(parts, params, QStringLiteral("M.DISCARD_DATETIME"), c.discarded);
+    SearchSql::addDay(parts, params, QStringLiteral("M.FINISH_DATETIME"), c.finished);
+    SearchSql::addDay(parts, params, QStringLiteral("M.SHELVE_DATETIME"), c.shelved);
 
     // The user's missions in any role, each once.
     const QString head = selectHead(marks);

@@ -3,6 +3,7 @@
 #include "DocumentStatus.h"
 #include "StageActions.h"
 #include "core/Db.h"
+#include "core/SearchSql.h"
 #include "documents/DocumentLog.h"
 
 #include <QJsonDocument>
@@ -89,28 +90,6 @@ QList<Item> readItems(const Rows &rows) {
         items.append(it);
     }
     return items;
-}
-
-// A LIKE pattern that finds the phrase anywhere, "%" and "_" in it taken literally.
-QString containsPattern(const QString &phrase) {
-    QString p = phrase;
-    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
-
-// A period over whole days as a range of the column, so an index serves it.
-void addPeriod(QStringList &parts, QVariantList &params, const QString &column, const QDate &from,
-               const QDate &to) {
-    if (from.isValid()) {
-        parts << column + QStringLiteral(">=?");
-        params << QDateTime(from, QTime(0, 0));
-    }
-    if (to.isValid()) {
-        parts << column + QStringLiteral("<?");
-        params << QDateTime(to.addDays(1), QTime(0, 0));
-    }
 }
 
 const char *const kStageTables[] = {"",          "MISSION",      "CONSIDER",    "AGREE",
@@ -217,14 +196,14 @@ QList<Item> searchItems(const SearchCriteria &c, int me) {
     QVariantList params{me};
     if (!c.phrase.isEmpty()) {
         parts << QStringLiteral("P.TITLE like ? escape '\\'");
-        params << containsPattern(c.phrase);
+        params << SearchSql::containsPattern(c.phrase);
     }
     if (c.status == SearchCriteria::Current)
         parts << QStringLiteral("P.CREATE_DATETIME is not null and P.FINISH_DATETIME is null");
     else if (c.status == SearchCriteria::Finished)
         parts << QStringLiteral("P.CREATE_DATETIME is not null and P.FINISH_DATETIME is not null");
-    addPeriod(parts, params, QStringLiteral("P.CREATE_DATETIME"), c.createdFrom, c.createdTo);
-    addPeriod(parts, params, QStringLiteral("P.FINISH_DATETIME"), c.finishedFrom, c.finishedTo);
+    SearchSql::addPeriod(parts, params, QStringLiteral("P.CREATE_DATETIME"), c.createdFrom, c.createdTo);
+    SearchSql::addPeriod(parts, params, QStringLiteral("P.FINISH_DATETIME"), c.finishedFrom, c.finishedTo);
     return readItems(
         Db::select(kHead + kAllProcesses + kJoins + parts.join(QStringLiteral(" and ")) + kOrder, params));
 }

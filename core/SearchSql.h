@@ -1,0 +1,21 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Pieces of the search windows' conditions; every value stays a bound parameter.
+namespace SearchSql {
+
+// A pattern for "like ? escape '\'" that finds the text anywhere, with "%",
+// "_" and "\" in it taken literally.
+QString containsPattern(const QString &text);
+// Whole days from `from` to `to` (an invalid one leaves that end open) as a
+// range over the column, so the column's index serves it.
+void addPeriod(QStringList &parts, QVariantList &params, const QString &column, const QDate &from,
+               const QDate &to);
+inline void addDay(QStringList &parts, QVariantList &params, const QString &column, const QDate &day) {
+    addPeriod(parts, params, column, day, day);
+}
+
+} // namespace SearchSql
