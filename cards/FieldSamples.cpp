@@ -85,6 +85,16 @@ int TFieldSample::heightFor(int kind) {
     }
 }
 
+int TFieldSample::stack(const QList<TFieldSample *> &fields, int width) {
+    int y = 0;
+    for (TFieldSample *w : fields) {
+        const int h = heightFor(w->kind());
+        w->setGeometry(0, y, w->widthIn(width), h);
+        y += h;
+    }
+    return y;
+}
+
 QString TFieldSample::defaultCaption(int kind) {
     static const QStringList captions{QStringLiteral("Поле"),
                                       QStringLiteral("Текстовое поле"),

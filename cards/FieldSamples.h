@@ -19,6 +19,9 @@ public:
     // A widget of the kind (1..8), or nullptr for an unknown kind.
     static TFieldSample *create(int kind, QWidget *parent);
     static int heightFor(int kind);
+    // Lays the fields out top to bottom in an area of the given width;
+    // returns the height they take.
+    static int stack(const QList<TFieldSample *> &fields, int width);
     // The caption the designer gives a new field of the kind.
     static QString defaultCaption(int kind);
 

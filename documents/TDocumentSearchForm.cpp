@@ -218,13 +218,7 @@ void TDocumentSearchForm::buildFields(int cardId) {
 
 void TDocumentSearchForm::layoutFields() {
     const int width = ScrollBox->viewport()->width();
-    int y = 0;
-    for (TFieldSample *w : std::as_const(m_widgets)) {
-        const int h = TFieldSample::heightFor(w->kind());
-        w->setGeometry(0, y, w->widthIn(width), h);
-        y += h;
-    }
-    FieldArea->resize(width, y);
+    FieldArea->resize(width, TFieldSample::stack(m_widgets, width));
 }
 
 DocumentSearch::Criteria TDocumentSearchForm::criteria() const {
