@@ -1,10 +1,12 @@
 #include "BenchSupport.h"
 
+#include "core/Db.h"
 #include "core/Ini.h"
 #include "core/TChildForm.h"
 #include "core/TGenMDIForm.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -31,6 +33,18 @@ void closeAll(TGenMDIForm *w) {
     for (TChildForm *c : w->childWindows())
         c->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Cost timed(const std::function<void()> &step) {
+    QCoreApplication::processEvents();
+    Db::resetStatementCount();
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    Cost c;
+    c.ms = timer.elapsed();
+    c.statements = Db::statementCount();
+    return c;
 }
 
 int runModes(QStringList args, bool patient, const std::function<bool(const QString &mode, Env &env)> &run) {

@@ -16,6 +16,14 @@ int portNumber(const QString &text);
 // Closes every child window now, so the next step starts from an empty work area.
 void closeAll(TGenMDIForm *w);
 
+// What one step cost: statements issued and milliseconds taken. Pending
+// events are handled first, so earlier work is not counted.
+struct Cost {
+    qint64 statements = 0;
+    qint64 ms = 0;
+};
+Cost timed(const std::function<void()> &step);
+
 // The usual command line, [--server-only] [HOST PORT DATABASE]: runs `run` on
 // a fresh demo database embedded (unless --server-only), then on the server
 // database when one is named. With `patient`, one call may take 15 minutes:

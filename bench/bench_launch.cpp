@@ -118,21 +118,8 @@ Seeded seed(const Size &size, const QString &tag) {
     return s;
 }
 
-struct Cost {
-    qint64 statements = 0;
-    qint64 ms = 0;
-};
-
-template <class F> Cost timed(F &&step) {
-    Db::resetStatementCount();
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    Cost c;
-    c.ms = timer.elapsed();
-    c.statements = Db::statementCount();
-    return c;
-}
+using Bench::Cost;
+using Bench::timed;
 
 void print(const QString &step, const Size &size, const Cost &c, int people) {
     out << QStringLiteral("  %1 %2 %3 %4 %5\n")

@@ -85,22 +85,8 @@ int seed(const Sizes &s) {
     return me;
 }
 
-struct Cost {
-    qint64 statements = 0;
-    qint64 ms = 0;
-};
-
-template <class F> Cost timed(F &&step) {
-    QCoreApplication::processEvents();
-    Db::resetStatementCount();
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    Cost c;
-    c.ms = timer.elapsed();
-    c.statements = Db::statementCount();
-    return c;
-}
+using Bench::Cost;
+using Bench::timed;
 
 void header(const QString &mode) {
     out << mode << "\n"

@@ -96,22 +96,8 @@ int seed() {
     return me;
 }
 
-struct Cost {
-    qint64 statements = 0;
-    qint64 ms = 0;
-};
-
-template <class F> Cost timed(F &&step) {
-    QCoreApplication::processEvents();
-    Db::resetStatementCount();
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    Cost c;
-    c.ms = timer.elapsed();
-    c.statements = Db::statementCount();
-    return c;
-}
+using Bench::Cost;
+using Bench::timed;
 
 template <class F> void measure(const QString &what, F &&step, const std::function<int()> &rows = {}) {
     const Cost c = timed(step);
