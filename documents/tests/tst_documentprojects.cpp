@@ -26,15 +26,6 @@
 
 using namespace TestSupport;
 
-// A list window the name dialog refreshes by name; counts its reloads.
-class ListProbe : public TChildForm {
-    Q_OBJECT
-public:
-    using TChildForm::TChildForm;
-    Q_INVOKABLE void reloadList() { ++reloads; }
-    int reloads = 0;
-};
-
 class TstDocumentProjects : public QObject {
     Q_OBJECT
     std::unique_ptr<Env> env;

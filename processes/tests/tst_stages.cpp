@@ -13,6 +13,7 @@
 #include "processes/ProcessesModule.h"
 #include "processes/StageActions.h"
 #include "processes/StageDialogs.h"
+#include "tests/support/ProbeForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,16 +26,6 @@
 using namespace TestSupport;
 using StageActions::Objection;
 
-namespace {
-// Stands for the document lists window, which a stage action reloads by name.
-class FakeDocumentForm : public TChildForm {
-    Q_OBJECT
-public:
-    using TChildForm::TChildForm;
-    int reloads = 0;
-    Q_INVOKABLE void reloadList() { ++reloads; }
-};
-} // namespace
 using StageActions::Outcome;
 Q_DECLARE_METATYPE(StageActions::Outcome)
 
@@ -456,7 +447,7 @@ private slots:
         auto w = editorWindow();
         int summaries = 0;
         w->onRefreshSummaries = [&] { ++summaries; };
-        auto *lists = w->createChild<FakeDocumentForm>(QStringLiteral("DocumentForm"), 1);
+        auto *lists = w->createChild<ListProbe>(QStringLiteral("DocumentForm"), 1);
         w->showChild(lists);
         QPointer<TDocumentEdit> e = TDocumentEdit::open(w.get(), f.doc, false);
         QVERIFY(e && !e->AgreeBtn->isHidden());

@@ -1,6 +1,7 @@
 // A document's next version and its restarted process ("Вернуть в работу",
 // "Новая версия" with "Запустить"), registration through the number dialog,
 // the live editing of the running element, and the editor's process tab.
+#include "tests/support/ProbeForm.h"
 #include "tests/support/TestSupport.h"
 
 #include "cards/TAttachmentSample.h"
@@ -33,16 +34,6 @@
 using namespace TestSupport;
 using VersionActions::Kind;
 
-namespace {
-// Stands for the document lists window: the editor reloads it by name.
-class FakeDocumentForm : public TChildForm {
-    Q_OBJECT
-public:
-    using TChildForm::TChildForm;
-    int reloads = 0;
-    Q_INVOKABLE void reloadList() { ++reloads; }
-};
-} // namespace
 
 class TstVersions : public QObject {
     Q_OBJECT
@@ -498,7 +489,7 @@ private slots:
             ++summaries;
             throw DbError(QStringLiteral("сводка недоступна"));
         };
-        auto *lists = w->createChild<FakeDocumentForm>(QStringLiteral("DocumentForm"), 1);
+        auto *lists = w->createChild<ListProbe>(QStringLiteral("DocumentForm"), 1);
         w->showChild(lists);
         QPointer<TDocumentEdit> e = TDocumentEdit::open(w.get(), d.id, false);
         QVERIFY(e && !e->ReturnToWorkBtn->isHidden());

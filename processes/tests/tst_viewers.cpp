@@ -1,3 +1,4 @@
+#include "tests/support/ProbeForm.h"
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
@@ -22,15 +23,6 @@
 #include <QRegularExpression>
 
 using namespace TestSupport;
-
-// A list window of another subsystem, as far as the card sees it.
-class ListProbe : public TChildForm {
-    Q_OBJECT
-public:
-    using TChildForm::TChildForm;
-    Q_INVOKABLE void reloadList() { ++reloads; }
-    int reloads = 0;
-};
 
 class TstViewers : public QObject {
     Q_OBJECT

@@ -20,4 +20,14 @@ protected:
     void ReadReplies() override;
 };
 
+// Stands for a list window that other windows reload by name
+// (invokeMethod "reloadList"); counts the reloads.
+class ListProbe : public TChildForm {
+    Q_OBJECT
+public:
+    using TChildForm::TChildForm;
+    Q_INVOKABLE void reloadList() { ++reloads; }
+    int reloads = 0;
+};
+
 } // namespace TestSupport
