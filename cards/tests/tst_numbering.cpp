@@ -428,27 +428,14 @@ private slots:
         QCOMPARE(Numbering::issueNumber(card, dep, t), QStringLiteral("%1/%1").arg(base + 1));
         QCOMPARE(Numbering::nextCardNumber(card), base + 1);
 
-        std::promise<QPair<QString, int>> done;
-        std::future<QPair<QString, int>> result = done.get_future();
-        std::thread second([&] {
-            Db::Use use(*other);
-            try {
-                Transaction tr;
-                const QString n = Numbering::issueNumber(card, dep, t);
-                const int c = Numbering::nextCardNumber(card);
-                tr.commit();
-                done.set_value({n, c});
-            } catch (...) {
-                done.set_exception(std::current_exception());
-            }
+        const auto [waited, got] = whileHeld<QPair<QString, int>>(*other, first, commit, [&] {
+            Transaction tr;
+            const QString n = Numbering::issueNumber(card, dep, t);
+            const int c = Numbering::nextCardNumber(card);
+            tr.commit();
+            return QPair<QString, int>(n, c);
         });
-        const bool waited = result.wait_for(std::chrono::milliseconds(700)) == std::future_status::timeout;
-        if (commit)
-            first->commit();
-        first.reset();
-        second.join();
         QVERIFY2(waited, "the second client did not wait for the counters the first one holds");
-        const QPair<QString, int> got = result.get();
         const int expected = commit ? base + 2 : base + 1;
         QCOMPARE(got.first, QStringLiteral("%1/%1").arg(expected));
         QCOMPARE(got.second, expected);

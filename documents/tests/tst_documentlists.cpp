@@ -133,16 +133,7 @@ class TstDocumentLists : public QObject {
         f->Grid->selectRow(r);
     }
     static QString suffix(const TDocumentForm *f, const QString &anchor) {
-        for (int p = 0; p < f->SidePanel_->panelCount(); ++p) {
-            const QString html = f->SidePanel_->panelHtml(p);
-            const int at = int(html.indexOf(QStringLiteral("href=\"") + anchor + QLatin1Char('"')));
-            if (at < 0)
-                continue;
-            const int end = int(html.indexOf(QStringLiteral("</A>"), at)) + 4;
-            const int next = int(html.indexOf(QStringLiteral("<BR>"), end));
-            return html.mid(end, next < 0 ? -1 : next - end);
-        }
-        return QStringLiteral("<no link>");
+        return linkSuffix(f->SidePanel_, anchor);
     }
     static QStringList visiblePanels(const TDocumentForm *f) {
         QStringList out;

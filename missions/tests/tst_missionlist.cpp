@@ -98,17 +98,7 @@ class TstMissionList : public QObject {
             .toInt();
     }
     static QString anchorSuffix(const TMissionForm *f, const QString &anchor) {
-        // What follows the link up to the next link: the blue counter or nothing.
-        for (int p = 0; p < f->SidePanel_->panelCount(); ++p) {
-            const QString html = f->SidePanel_->panelHtml(p);
-            const int at = int(html.indexOf(QStringLiteral("href=\"") + anchor + QLatin1Char('"')));
-            if (at < 0)
-                continue;
-            const int end = int(html.indexOf(QStringLiteral("</A>"), at)) + 4;
-            const int next = int(html.indexOf(QStringLiteral("<BR>"), end));
-            return html.mid(end, next < 0 ? -1 : next - end);
-        }
-        return QStringLiteral("<no link>");
+        return linkSuffix(f->SidePanel_, anchor);
     }
     // The search window closes itself; the list window becomes active and reads its slots.
     void backTo(TChildForm *f) {

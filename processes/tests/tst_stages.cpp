@@ -626,24 +626,11 @@ private slots:
 
         auto first = std::make_unique<Transaction>();
         QCOMPARE(StageActions::agree(actor(f, 'A')).outcome, Outcome::Done);
-        std::promise<Outcome> done;
-        std::future<Outcome> result = done.get_future();
         const StageActions::Actor b = actor(f, 'B');
-        std::thread client([&] {
-            Db::Use use(*other);
-            try {
-                done.set_value(StageActions::agree(b).outcome);
-            } catch (...) {
-                done.set_exception(std::current_exception());
-            }
-        });
-        const bool waited = result.wait_for(std::chrono::milliseconds(700)) == std::future_status::timeout;
-        first->commit();
-        first.reset();
-        client.join();
-
+        const auto [waited, got] = whileHeld<Outcome>(*other, first, true,
+                                                      [&b] { return StageActions::agree(b).outcome; });
         QVERIFY2(waited, "the second voter did not wait for the first");
-        QCOMPARE(result.get(), second);
+        QCOMPARE(got, second);
         QCOMPARE(this->votes("DOCUMENT_AGREE_ROUTE", "AGREE_ID", f.row), votes);
         QCOMPARE(status("AGREE", f.row), 1);
     }

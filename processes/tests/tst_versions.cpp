@@ -941,23 +941,10 @@ private slots:
         // The first restart is made but not yet committed when the second starts.
         auto first = std::make_unique<Transaction>();
         QCOMPARE(VersionActions::restart(r).outcome, VersionActions::Outcome::Done);
-        std::promise<VersionActions::Outcome> done;
-        std::future<VersionActions::Outcome> result = done.get_future();
-        std::thread client([&] {
-            Db::Use use(*other);
-            try {
-                done.set_value(VersionActions::restart(r).outcome);
-            } catch (...) {
-                done.set_exception(std::current_exception());
-            }
-        });
-        const bool waited = result.wait_for(std::chrono::milliseconds(700)) == std::future_status::timeout;
-        first->commit();
-        first.reset();
-        client.join();
-
+        const auto [waited, got] = whileHeld<VersionActions::Outcome>(
+            *other, first, true, [&r] { return VersionActions::restart(r).outcome; });
         QVERIFY2(waited, "the second restart did not wait for the first");
-        QCOMPARE(result.get(), VersionActions::Outcome::Handled);
+        QCOMPARE(got, VersionActions::Outcome::Handled);
         QCOMPARE(Db::scalar("select count(*) from PROCESS_LIST where DOCUMENT_ID=?", {doc}).toInt(), 2);
         QCOMPARE(
             Db::scalar("select count(*) from PROCESS_LIST where DOCUMENT_ID=? and FINISH_DATETIME is null",

@@ -5,6 +5,7 @@
 #include "core/Password.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "core/SidePanel.h"
 #include "core/TGenMDIForm.h"
 
 #include <QFile>
@@ -136,6 +137,19 @@ std::unique_ptr<TGenMDIForm> mainWindow() {
     if (!QTest::qWaitForWindowExposed(w.get()))
         qWarning("main window not exposed");
     return w;
+}
+
+QString linkSuffix(const SidePanel *panel, const QString &anchor) {
+    for (int p = 0; p < panel->panelCount(); ++p) {
+        const QString html = panel->panelHtml(p);
+        const int at = int(html.indexOf(QStringLiteral("href=\"") + anchor + QLatin1Char('"')));
+        if (at < 0)
+            continue;
+        const int end = int(html.indexOf(QStringLiteral("</A>"), at)) + 4;
+        const int next = int(html.indexOf(QStringLiteral("<BR>"), end));
+        return html.mid(end, next < 0 ? -1 : next - end);
+    }
+    return QStringLiteral("<no link>");
 }
 
 void typeText(QWidget *w, const QString &text) {

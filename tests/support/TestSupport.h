@@ -4,13 +4,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "core/Application.h"
 #include "core/Db.h"
 #include "core/Msg.h"
 #include "core/TDM.h"
 
+class SidePanel;
 class TGenMDIForm;
 
 namespace TestSupport {
@@ -41,6 +46,31 @@ bool useServer(Env &env);
 // A second client's own connection to that server database (Db::Use makes
 // it current on a thread); its writes wait lockTimeout seconds for a row.
 std::unique_ptr<DbConnection> secondClient(int lockTimeout = 10);
+// Runs `second` on the other client's connection in a thread while this
+// thread holds `first` open; 700 ms later ends `first` (commit, or roll back
+// when commit is false) and waits for the thread. Tells whether the second
+// was still waiting when the first ended, and what it gave (its exception
+// comes through).
+template <class R>
+std::pair<bool, R> whileHeld(DbConnection &other, std::unique_ptr<Transaction> &first, bool commit,
+                             const std::function<R()> &second) {
+    std::promise<R> done;
+    std::future<R> result = done.get_future();
+    std::thread client([&] {
+        Db::Use use(other);
+        try {
+            done.set_value(second());
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+    });
+    const bool waited = result.wait_for(std::chrono::milliseconds(700)) == std::future_status::timeout;
+    if (commit)
+        first->commit();
+    first.reset();
+    client.join();
+    return {waited, result.get()};
+}
 QString sourceDir();
 
 // Fixture rows. Passwords use few iterations so tests stay quick.
@@ -58,6 +88,10 @@ int userIdByLogin(const QString &login);
 
 // A main window after login, shown offscreen.
 std::unique_ptr<TGenMDIForm> mainWindow();
+
+// What a side panel shows after a link up to the next link: the blue
+// counter or nothing; "<no link>" when no panel has the link.
+QString linkSuffix(const SidePanel *panel, const QString &anchor);
 
 // Types text of any script into the focused widget (keyClicks handles Latin-1 only).
 void typeText(QWidget *w, const QString &text);
