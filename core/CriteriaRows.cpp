@@ -1,11 +1,25 @@
 #include "CriteriaRows.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace CriteriaRows {
+
+QLineEdit *addTextBox(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &caption) {
+    auto *label = new QLabel(caption, parent);
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(255);
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return edit;
+}
 
 QDate noDate() {
     return QDate(1900, 1, 1);

@@ -7,13 +7,18 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QBoxLayout;
 class QGridLayout;
+class QLineEdit;
 class QWidget;
 
 // The condition rows of the search windows: a check box that turns on the
 // value beside it. A date box holds noDate(), shown blank, until its check
 // box is ticked, and then starts from today; a list starts at its first entry.
 namespace CriteriaRows {
+
+// A text box of up to 255 characters under its label.
+QLineEdit *addTextBox(QBoxLayout *layout, QWidget *parent, const QString &name, const QString &caption);
 
 // The earliest date stands for "no date".
 QDate noDate();

@@ -105,8 +105,8 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const auto *grid = qobject_cast<const HtmlGrid *>(w);
     if (!grid)
         return;
-    const QColor text = opt.palette.color(
-        (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+    const QColor text =
+        opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
     // A plain cell is drawn as the document would draw it, without building one.
     if (grid->isPlainText(index.row(), index.column())) {
         const QString plain = index.data(Qt::DisplayRole).toString();

@@ -47,8 +47,8 @@ QList<QPushButton *> addButtonRow(QBoxLayout *layout, QWidget *owner,
 }
 
 ReadMarkMenu newReadMarkMenu(QWidget *owner, const std::function<void()> &open,
-                            const std::function<void()> &markRead, const std::function<void()> &markUnread,
-                            const std::function<void()> &properties) {
+                             const std::function<void()> &markRead, const std::function<void()> &markUnread,
+                             const std::function<void()> &properties) {
     ReadMarkMenu m;
     m.menu = new QMenu(owner);
     m.menu->setObjectName(QStringLiteral("RowMenu"));

@@ -40,8 +40,8 @@ struct ReadMarkMenu {
     QAction *properties = nullptr;
 };
 ReadMarkMenu newReadMarkMenu(QWidget *owner, const std::function<void()> &open,
-                            const std::function<void()> &markRead, const std::function<void()> &markUnread,
-                            const std::function<void()> &properties);
+                             const std::function<void()> &markRead, const std::function<void()> &markUnread,
+                             const std::function<void()> &properties);
 
 // The header's context menu: a checkable item per column from `first` on
 // ("ColumnItemN"), kept in items[N]; the first stays shown and cannot be

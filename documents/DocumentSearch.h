@@ -41,5 +41,4 @@ DocumentList::Condition condition(const Criteria &c);
 // The user's documents that meet the criteria, whatever their keeping time.
 QList<DocumentList::Item> items(const Criteria &c, int me);
 
-
 } // namespace DocumentSearch

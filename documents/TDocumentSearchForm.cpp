@@ -47,18 +47,12 @@ TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
     auto *general = new QWidget(PageControl);
     general->setObjectName(QStringLiteral("ConditionsTab"));
     auto *g = new QVBoxLayout(general);
-    const auto textBox = [&](QLineEdit *&edit, const char *name, const QString &caption) {
-        auto *label = new QLabel(caption, general);
-        edit = new QLineEdit(general);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setMaxLength(255);
-        label->setBuddy(edit);
-        g->addWidget(label);
-        g->addWidget(edit);
-    };
-    textBox(NameFilter, "NameFilter", QStringLiteral("Наименование, ключевая фраза:"));
-    textBox(NumberFilter, "NumberFilter", QStringLiteral("Номер документа:"));
-    textBox(UseCardNumberFilter, "UseCardNumberFilter", QStringLiteral("Порядковый номер по карточке:"));
+    NameFilter = CriteriaRows::addTextBox(g, general, QStringLiteral("NameFilter"),
+                                          QStringLiteral("Наименование, ключевая фраза:"));
+    NumberFilter = CriteriaRows::addTextBox(g, general, QStringLiteral("NumberFilter"),
+                                            QStringLiteral("Номер документа:"));
+    UseCardNumberFilter = CriteriaRows::addTextBox(g, general, QStringLiteral("UseCardNumberFilter"),
+                                                   QStringLiteral("Порядковый номер по карточке:"));
     UseCardNumberFilter->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,9}")), UseCardNumberFilter));
 
@@ -70,11 +64,11 @@ TDocumentSearchForm::TDocumentSearchForm(TGenMDIForm *main) : TChildForm(main) {
     StatusFilter = rows.addList(UseStatusFilter, "UseStatusFilter", "StatusFilter", QStringLiteral("Статус:"),
                                 {QStringLiteral("Проект документа"), QStringLiteral("Действующий документ"),
                                  QStringLiteral("Отмененный")});
-    StateFilter = rows.addList(UseStateFilter, "UseStateFilter", "StateFilter", QStringLiteral("Состояние:"),
-                               {QStringLiteral("Рассмотрение"), QStringLiteral("Согласование"),
-                                QStringLiteral("Подписание"), QStringLiteral("Регистрация"),
-                                QStringLiteral("Ознакомление"), QStringLiteral("Исполнение"),
-                                QStringLiteral("Архив")});
+    StateFilter =
+        rows.addList(UseStateFilter, "UseStateFilter", "StateFilter", QStringLiteral("Состояние:"),
+                     {QStringLiteral("Рассмотрение"), QStringLiteral("Согласование"),
+                      QStringLiteral("Подписание"), QStringLiteral("Регистрация"),
+                      QStringLiteral("Ознакомление"), QStringLiteral("Исполнение"), QStringLiteral("Архив")});
     CreateDateFilter = rows.addDate(UseCreateDateFilter, "UseCreateDateFilter", "CreateDateFilter",
                                     QStringLiteral("Дата создания:"));
     RegDateFilter = rows.addDate(UseRegDateFilter, "UseRegDateFilter", "RegDateFilter",

@@ -101,11 +101,10 @@ TTotalTableForm::TTotalTableForm(TGenMDIForm *main, bool newElements)
     TitleLabel->setBuddy(Grid);
     layout->addWidget(Grid, 1);
 
-    const QList<QPushButton *> buttons =
-        addButtonRow(layout, this,
-                     {{"OpenBtn", QStringLiteral("Открыть")},
-                      {"RefreshBtn", QStringLiteral("Обновить")},
-                      {"CloseBtn", QStringLiteral("Закрыть")}});
+    const QList<QPushButton *> buttons = addButtonRow(layout, this,
+                                                      {{"OpenBtn", QStringLiteral("Открыть")},
+                                                       {"RefreshBtn", QStringLiteral("Обновить")},
+                                                       {"CloseBtn", QStringLiteral("Закрыть")}});
     OpenBtn = buttons[0];
     RefreshBtn = buttons[1];
     CloseBtn = buttons[2];

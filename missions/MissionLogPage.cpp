@@ -1,11 +1,11 @@
 #include "MissionLogPage.h"
 
-#include "core/ListTime.h"
 #include "core/Attachments.h"
 #include "core/Db.h"
 #include "core/FileList.h"
 #include "core/HtmlGrid.h"
 #include "core/Ini.h"
+#include "core/ListTime.h"
 #include "core/Msg.h"
 #include "core/Pager.h"
 #include "core/RichEditor.h"

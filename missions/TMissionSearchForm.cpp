@@ -30,24 +30,20 @@ TMissionSearchForm::TMissionSearchForm(TGenMDIForm *main) : TChildForm(main) {
     heading->setObjectName(QStringLiteral("Heading"));
     layout->addWidget(heading);
 
-    auto *phraseLabel = new QLabel(QStringLiteral("Ключевая фраза:"), this);
-    FindText = new QLineEdit(this);
-    FindText->setObjectName(QStringLiteral("FindText"));
-    FindText->setMaxLength(255);
+    FindText =
+        CriteriaRows::addTextBox(layout, this, QStringLiteral("FindText"), QStringLiteral("Ключевая фраза:"));
     FindText->installEventFilter(this);
-    phraseLabel->setBuddy(FindText);
-    layout->addWidget(phraseLabel);
-    layout->addWidget(FindText);
 
     auto *events = new QGroupBox(QStringLiteral("Событийные условия"), this);
     CriteriaRows::Grid rows(events);
     CreateDate = rows.addDate(UseCreateDate, "UseCreateDate", "CreateDate", QStringLiteral("Дата создания:"));
-    FinishNeedDate =
-        rows.addDate(UseFinishNeedDate, "UseFinishNeedDate", "FinishNeedDate", QStringLiteral("Дата окончания:"));
+    FinishNeedDate = rows.addDate(UseFinishNeedDate, "UseFinishNeedDate", "FinishNeedDate",
+                                  QStringLiteral("Дата окончания:"));
     AcceptDate = rows.addDate(UseAcceptDate, "UseAcceptDate", "AcceptDate", QStringLiteral("Дата принятия:"));
     DiscardDate =
         rows.addDate(UseDiscardDate, "UseDiscardDate", "DiscardDate", QStringLiteral("Дата отклонения:"));
-    FinishDate = rows.addDate(UseFinishDate, "UseFinishDate", "FinishDate", QStringLiteral("Дата завершения:"));
+    FinishDate =
+        rows.addDate(UseFinishDate, "UseFinishDate", "FinishDate", QStringLiteral("Дата завершения:"));
     ShelveDate = rows.addDate(UseShelveDate, "UseShelveDate", "ShelveDate",
                               QStringLiteral("Дата отправления в архив:"));
     Status = rows.addList(UseStatus, "UseStatus", "Status", QStringLiteral("Статус:"),

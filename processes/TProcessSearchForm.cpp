@@ -26,14 +26,9 @@ TProcessSearchForm::TProcessSearchForm(TGenMDIForm *main) : TChildForm(main) {
     setWindowTitle(QStringLiteral("Поиск процесса"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *phraseLabel = new QLabel(QStringLiteral("Ключевая фраза:"), this);
-    FindText = new QLineEdit(this);
-    FindText->setObjectName(QStringLiteral("FindText"));
-    FindText->setMaxLength(255);
+    FindText =
+        CriteriaRows::addTextBox(layout, this, QStringLiteral("FindText"), QStringLiteral("Ключевая фраза:"));
     FindText->installEventFilter(this);
-    phraseLabel->setBuddy(FindText);
-    layout->addWidget(phraseLabel);
-    layout->addWidget(FindText);
 
     auto *events = new QGroupBox(QStringLiteral("Событийные условия"), this);
     auto *grid = new QGridLayout(events);

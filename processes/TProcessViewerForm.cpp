@@ -116,7 +116,8 @@ TProcessViewerForm::TProcessViewerForm(TGenMDIForm *main) : TChildForm(main) {
 
     // Enter opens from the grid only (below), so Open is no default button.
     const QList<QPushButton *> buttons = addButtonRow(
-        right, this, {{"OpenBtn", QStringLiteral("Открыть")}, {"CloseBtn", QStringLiteral("Закрыть")}}, false);
+        right, this, {{"OpenBtn", QStringLiteral("Открыть")}, {"CloseBtn", QStringLiteral("Закрыть")}},
+        false);
     OpenBtn = buttons[0];
     CloseBtn = buttons[1];
     StatusBar = addStatusBar(right, this);

@@ -627,8 +627,8 @@ private slots:
         auto first = std::make_unique<Transaction>();
         QCOMPARE(StageActions::agree(actor(f, 'A')).outcome, Outcome::Done);
         const StageActions::Actor b = actor(f, 'B');
-        const auto [waited, got] = whileHeld<Outcome>(*other, first, true,
-                                                      [&b] { return StageActions::agree(b).outcome; });
+        const auto [waited, got] =
+            whileHeld<Outcome>(*other, first, true, [&b] { return StageActions::agree(b).outcome; });
         QVERIFY2(waited, "the second voter did not wait for the first");
         QCOMPARE(got, second);
         QCOMPARE(this->votes("DOCUMENT_AGREE_ROUTE", "AGREE_ID", f.row), votes);

@@ -34,7 +34,6 @@
 using namespace TestSupport;
 using VersionActions::Kind;
 
-
 class TstVersions : public QObject {
     Q_OBJECT
     std::unique_ptr<Env> env;

@@ -515,7 +515,7 @@ private slots:
         TProcessViewerForm *v = pressButton("ProcessCurrentBtn");
         Msg::Recorder rec;
         Db::resetStatementCount();
-        v->OpenBtnClick(); // a fresh list selects its first row
+        v->OpenBtnClick();                 // a fresh list selects its first row
         QCOMPARE(Db::statementCount(), 3); // the process, its document, its elements
         auto *card = qobject_cast<TProcessForm *>(w->findChildWindow(QStringLiteral("ProcessViewForm1")));
         QVERIFY(card);
