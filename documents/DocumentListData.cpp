@@ -94,12 +94,8 @@ Condition categorySql(int code, int me) {
                            QStringLiteral(" and DOCUMENT.CREATOR_ID=?"),
                        me);
     switch (code) {
-    case kAllToMe: {
-        QStringList parts;
-        for (int k = 1; k <= 6; ++k)
-            parts << pendingRows(k);
-        return sourced(parts.join(QStringLiteral(" union all ")), kAtItsStage, me);
-    }
+    case kAllToMe:
+        return sourced(waitingRows(), kAtItsStage, me);
     case kAllFromMe:
         return forUser(
             QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and DOCUMENT.CREATOR_ID=?"), me);
@@ -192,6 +188,13 @@ int markState(int code) {
     if (code == kArchiveToMe || code == kArchiveFromMe)
         return 7;
     return 0;
+}
+
+QString waitingRows() {
+    QStringList parts;
+    for (int k = 1; k <= 6; ++k)
+        parts << pendingRows(k);
+    return parts.join(QStringLiteral(" union all "));
 }
 
 Condition categoryCondition(int code, int me) {

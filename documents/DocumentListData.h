@@ -46,6 +46,11 @@ struct Condition {
 };
 // A category's condition for the user.
 Condition categoryCondition(int code, int me);
+// The documents that wait for the user at stages 1-6, as rows (ID, STAGE)
+// found from the user's own rows; every "?" stands for the user. A row whose
+// element is not running gives a null ID, which matches no document; the
+// caller still checks that STAGE is the document's current status.
+QString waitingRows();
 // Documents the user took part in or created, narrowed by the criteria.
 Condition searchCondition(const Condition &criteria, int me);
 

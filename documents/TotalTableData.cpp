@@ -1,5 +1,6 @@
 #include "TotalTableData.h"
 
+#include "DocumentListData.h"
 #include "core/Db.h"
 #include "missions/MissionListData.h"
 
@@ -28,45 +29,31 @@ const QString kMissions = QStringLiteral(
     "join MISSION M on M.ID=S.ID join USERS C on C.ID=M.CREATOR_ID left join USERS W on W.ID=M.WORKER_ID "
     "where M.DOCUMENT_ID is null order by M.ID desc");
 
-// Each source names the stage at which its rows wait for the user (0: the
-// user's own documents, at any stage); a document counts where that stage is
-// its current one, and agreement and signing not while it is returned for
-// improvement (a work-group row whose mission is over gives a null ID, which
-// matches no document). The latest process of a document is the one with the
-// highest ID: a restarted process is always inserted after the one it
-// replaces. "UNREAD+0" keeps the read-mark test on the document's index
-// rather than on the user's marks.
-const QString kDocuments = QStringLiteral(
-    "select D.ID, D.NAME, U.NAME as CREATOR_NAME, D.CREATOR_ID, D.CREATE_DATETIME, D.STATUS, "
-    "D.RETURN_TO_IMPROVE, "
-    "iif(exists(select 1 from DOCUMENT_UNREAD R where R.DOCUMENT_ID=D.ID and R.USER_ID=? "
-    "and R.STATE=D.STATUS and R.UNREAD+0=0), 0, 1) as UNREAD, "
-    "P.TITLE as PROCESS_TITLE, "
-    "(select first 1 E.TITLE from PROCESS_ELEMENT E where E.PROCESS_ID=P.ID "
-    "and E.START_DATETIME is not null and E.FINISH_DATETIME is null order by E.PLACE_ITEM) as ELEMENT_TITLE "
-    "from (select distinct S.ID from ("
-    "select C.DOCUMENT_ID as ID, 1 as STAGE from DOCUMENT_CONSIDER_ROUTE R "
-    "join CONSIDER C on C.ID=R.CONSIDER_ID where R.USER_ID=? and R.VOTE=0 and R.ACTUAL=1 and C.STATUS=1 "
-    "union all select A.DOCUMENT_ID, 2 from DOCUMENT_AGREE_ROUTE R "
-    "join AGREE A on A.ID=R.AGREE_ID where R.USER_ID=? and R.VOTE=0 and R.ACTUAL=1 and A.STATUS=1 "
-    "union all select G.DOCUMENT_ID, 3 from DOCUMENT_SIGNATURE_MEMBERS R "
-    "join SIGNATURE G on G.ID=R.SIGNATURE_ID where R.USER_ID=? and R.VOTE is null and R.ACTUAL=1 "
-    "and G.STATUS=1 "
-    "union all select DOCUMENT_ID, 4 from REGISTRATION where USER_ID=? and STATUS=1 "
-    "union all select X.DOCUMENT_ID, 5 from DOCUMENT_EXAMINATION_MEMBERS R "
-    "join EXAMINATION X on X.ID=R.EXAMINATION_ID where R.USER_ID=? and R.VOTE is null and R.ACTUAL=1 "
-    "and X.STATUS=1 "
-    "union all select DOCUMENT_ID, 6 from MISSION where WORKER_ID=? and STATUS<7 "
-    "and DOCUMENT_ID is not null "
-    "union all select (select M.DOCUMENT_ID from MISSION M where M.ID=W.MISSION_ID and M.STATUS<7), 6 "
-    "from MISSION_WORKGROUP W where W.USER_ID=? and W.ACTUAL=1 "
-    "union all select ID, 0 from DOCUMENT where CREATOR_ID=?) S "
-    "join DOCUMENT Q on Q.ID=S.ID where S.STAGE=0 or (S.STAGE=Q.STATUS "
-    "and (Q.STATUS not in (2, 3) or Q.RETURN_TO_IMPROVE is null))) L "
-    "join DOCUMENT D on D.ID=L.ID join USERS U on U.ID=D.CREATOR_ID "
-    "left join PROCESS_LIST P on P.ID=(select max(PL.ID) from PROCESS_LIST PL where PL.DOCUMENT_ID=D.ID) "
-    "where D.STATUS>0 and D.STATUS<7 and (D.ACTUAL_BEFORE is null or D.ACTUAL_BEFORE>current_timestamp) "
-    "order by D.ID desc");
+// The rows that wait for the user are the document lists' own, each naming
+// the stage it waits at; the user's own documents come at stage 0 (any); a document counts where that stage
+// is its current one, and agreement and signing not while it is returned for improvement (a work-group row
+// whose mission is over gives a null ID, which matches no document). The latest process of a document is the
+// one with the highest ID: a restarted process is always inserted after the one it replaces. "UNREAD+0" keeps
+// the read-mark test on the document's index rather than on the user's marks.
+const QString kDocuments =
+    QStringLiteral("select D.ID, D.NAME, U.NAME as CREATOR_NAME, D.CREATOR_ID, D.CREATE_DATETIME, D.STATUS, "
+                   "D.RETURN_TO_IMPROVE, "
+                   "iif(exists(select 1 from DOCUMENT_UNREAD R where R.DOCUMENT_ID=D.ID and R.USER_ID=? "
+                   "and R.STATE=D.STATUS and R.UNREAD+0=0), 0, 1) as UNREAD, "
+                   "P.TITLE as PROCESS_TITLE, "
+                   "(select first 1 E.TITLE from PROCESS_ELEMENT E where E.PROCESS_ID=P.ID "
+                   "and E.START_DATETIME is not null and E.FINISH_DATETIME is null order by E.PLACE_ITEM) as "
+                   "ELEMENT_TITLE "
+                   "from (select distinct S.ID from (") +
+    DocumentList::waitingRows() +
+    QStringLiteral(
+        " union all select ID, 0 from DOCUMENT where CREATOR_ID=?) S "
+        "join DOCUMENT Q on Q.ID=S.ID where S.STAGE=0 or (S.STAGE=Q.STATUS "
+        "and (Q.STATUS not in (2, 3) or Q.RETURN_TO_IMPROVE is null))) L "
+        "join DOCUMENT D on D.ID=L.ID join USERS U on U.ID=D.CREATOR_ID "
+        "left join PROCESS_LIST P on P.ID=(select max(PL.ID) from PROCESS_LIST PL where PL.DOCUMENT_ID=D.ID) "
+        "where D.STATUS>0 and D.STATUS<7 and (D.ACTUAL_BEFORE is null or D.ACTUAL_BEFORE>current_timestamp) "
+        "order by D.ID desc");
 
 } // namespace
 
