@@ -1,6 +1,7 @@
 #include "DocumentData.h"
 
 #include "cards/Numbering.h"
+#include "core/Collate.h"
 #include "core/Db.h"
 
 #include <QFileInfo>
@@ -134,8 +135,12 @@ QList<Field> cardFields(int cardId) {
             Field &f = out[i];
             f.entries = entries.value(links[i]);
             if (defaults[i] >= 0 && defaults[i] < f.entries.size()) {
-                f.itemIndex = defaults[i];
-                f.typedText = f.entries[defaults[i]];
+                // The designer shows a sorted list sorted, and the default is
+                // the position the user chose there.
+                const QString chosen =
+                    f.sortData ? Collate::sorted(f.entries).at(defaults[i]) : f.entries.at(defaults[i]);
+                f.itemIndex = f.sortData ? int(f.entries.indexOf(chosen)) : defaults[i];
+                f.typedText = chosen;
             }
         }
     }

@@ -268,8 +268,10 @@ void TDocumentEdit::createDocument(QList<Field> values) {
     m_number = c.prefixNumber;
     showNumber(m_number);
     if (m_card.prefixEdit || m_number.isEmpty()) {
-        // The number is typed (or corrected) before the editor closes.
-        OKBtn->hide();
+        // The number is typed (or corrected) while the editor stays open; it
+        // shows the stored document from now on, as opening it would, so
+        // that what is typed there can be saved.
+        loadDocument(c.id);
         TDocNumberForm::open(mainForm(), c.id, m_number, windowNumber(), TDocNumberForm::Reply::AfterCreation,
                              StatusPanel0->text());
         return;

@@ -396,22 +396,39 @@ private slots:
     }
 
     // A card that numbers at creation: the number is shown and announced, or
-    // asked for when it may be corrected; the running number is kept either way.
+    // asked for when it may be corrected or came out empty; the running
+    // number is kept either way. While it is asked for, the editor shows the
+    // stored document as opening it would, and what is typed there is saved.
     void createWithNumber_data() {
         QTest::addColumn<bool>("prefixEdit");
-        QTest::newRow("announced") << false;
-        QTest::newRow("asked for") << true;
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("abbreviation");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("announced") << false << "$ПДР$-$ОБЩСЧ$"
+                                   << "БУХ"
+                                   << "БУХ-1";
+        QTest::newRow("asked for") << true << "$ПДР$-$ОБЩСЧ$"
+                                   << "БУХ"
+                                   << "БУХ-1";
+        QTest::newRow("came out empty") << false << "$ПДР$" << QString() << QString();
     }
     void createWithNumber() {
         QFETCH(bool, prefixEdit);
+        QFETCH(QString, format);
+        QFETCH(QString, abbreviation);
+        QFETCH(QString, number);
         CardOptions o;
         o.showNumber = true;
         o.usePrefix = true;
         o.pregen = true;
         o.prefixEdit = prefixEdit;
-        o.format = QStringLiteral("$ПДР$-$ОБЩСЧ$");
+        o.format = format;
         const int card = addCard(QStringLiteral("Приказ"), o);
-        Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE='БУХ' where ID=?"), {dept});
+        // Without one of its own a department takes its parent's: none has one.
+        if (abbreviation.isEmpty())
+            Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE=''"));
+        else
+            Db::exec(QStringLiteral("update DEPARTMENT set ABBREVIATE=? where ID=?"), {abbreviation, dept});
         addObject(card, 1, 1, QStringLiteral("Тема"));
         Msg::Recorder rec;
         TDocumentEdit *e = TDocumentEdit::openNew(w.get(), card);
@@ -422,31 +439,98 @@ private slots:
         e->OKBtn->click();
         settle();
         const Rows r =
-            Db::select(QStringLiteral("select NAME, PREFIX_NUMBER, REGISTRATOR_ID, USECARD_NUMBER from "
+            Db::select(QStringLiteral("select ID, NAME, PREFIX_NUMBER, REGISTRATOR_ID, USECARD_NUMBER from "
                                       "DOCUMENT"));
         QCOMPARE(r.size(), 1);
+        const int doc = r.first().toInt(QStringLiteral("ID"));
         QCOMPARE(r.first().str(QStringLiteral("NAME")), QStringLiteral("Об отпуске"));
-        QCOMPARE(r.first().str(QStringLiteral("PREFIX_NUMBER")), QStringLiteral("БУХ-1"));
+        QCOMPARE(r.first().str(QStringLiteral("PREFIX_NUMBER")), number);
         QCOMPARE(r.first().toInt(QStringLiteral("REGISTRATOR_ID")), me);
         QCOMPARE(r.first().toInt(QStringLiteral("USECARD_NUMBER")), 1);
-        if (prefixEdit) {
-            QVERIFY(rec.shown.isEmpty());
-            QVERIFY(editor());
-            QVERIFY(e->OKBtn->isHidden());
-            QCOMPARE(e->PrefixNumber->text(), QStringLiteral("БУХ-1"));
-            bool asked = false;
-            for (TChildForm *c : w->childWindows())
-                if (auto *d = qobject_cast<TDocNumberForm *>(c))
-                    asked = d->reply() == TDocNumberForm::Reply::AfterCreation && d->Value->text() == "БУХ-1";
-            QVERIFY(asked);
-        } else {
+        if (!prefixEdit && !number.isEmpty()) {
             QCOMPARE(rec.shown.size(), 1);
             QCOMPARE(rec.shown.first().title, QStringLiteral("Документ зарегистрирован"));
             QCOMPARE(
                 rec.shown.first().text,
                 QStringLiteral("Документу автоматически присвоен следующий префиксальный номер:  \n\nБУХ-1"));
             QVERIFY(!editor());
+            return;
         }
+        QVERIFY(rec.shown.isEmpty());
+        QCOMPARE(editor(), e);
+        TDocNumberForm *asked = nullptr;
+        for (TChildForm *c : w->childWindows())
+            if (auto *d = qobject_cast<TDocNumberForm *>(c))
+                asked = d;
+        QVERIFY(asked);
+        QCOMPARE(asked->reply(), TDocNumberForm::Reply::AfterCreation);
+        QCOMPARE(asked->Value->text(), number);
+        // The stored document, as opening it shows it.
+        QVERIFY(!e->isCreateMode());
+        QCOMPARE(e->documentId(), doc);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Об отпуске"));
+        QCOMPARE(e->StatusPanel1->text(), QStringLiteral("<b>Об отпуске</b>"));
+        QCOMPARE(e->OKBtn->text(), QStringLiteral("Сохранить"));
+        QVERIFY(!e->OKBtn->isHidden());
+        QVERIFY(e->PageControl->indexOf(e->ProcessTab) >= 0);
+        QCOMPARE(e->UseNumber->text(), QStringLiteral("1"));
+
+        asked->Value->setText(QStringLiteral("БУХ-1/а"));
+        asked->OKBtn->click();
+        settle();
+        w->showChild(e);
+        e->activated();
+        QCOMPARE(e->PrefixNumber->text(), QStringLiteral("БУХ-1/а"));
+        field<TEditSample>(e, 1)->setText(QStringLiteral("Об отпуске и о командировке"));
+        e->OKBtn->click();
+        settle();
+        QVERIFY(!editor());
+        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from DOCUMENT")).toInt(), 1);
+        QCOMPARE(Db::scalar(QStringLiteral("select TEXT_VALUE from DOCUMENT_OBJECT where DOCUMENT_ID=? and "
+                                           "PLACE_ITEM=1"),
+                            {doc})
+                     .toString(),
+                 QStringLiteral("Об отпуске и о командировке"));
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select PREFIX_NUMBER from DOCUMENT where ID=?"), {doc}).toString(),
+            QStringLiteral("БУХ-1/а"));
+    }
+
+    // The default of a list field is a position in the list as the designer
+    // shows it: alphabetical for a sorted list. The new document preselects
+    // that entry and stores it.
+    void listDefault_data() {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList byName = {QStringLiteral("Альфа"), QStringLiteral("Бета"), QStringLiteral("Гамма")};
+        const QStringList stored = {QStringLiteral("Бета"), QStringLiteral("Альфа"), QStringLiteral("Гамма")};
+        QTest::newRow("sorted, first") << true << 0 << "Альфа" << byName;
+        QTest::newRow("sorted, second") << true << 1 << "Бета" << byName;
+        QTest::newRow("sorted, last") << true << 2 << "Гамма" << byName;
+        QTest::newRow("stored order") << false << 0 << "Бета" << stored;
+    }
+    void listDefault() {
+        QFETCH(bool, sorted);
+        QFETCH(int, position);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, shown);
+        const int card = addCard(QStringLiteral("Заявка"));
+        const int list = addList(QStringLiteral("Буквы"),
+                                 {QStringLiteral("Бета"), QStringLiteral("Альфа"), QStringLiteral("Гамма")});
+        addObject(card, 1, 3, QStringLiteral("Буква"), false, {}, list, position, false, sorted);
+        TDocumentEdit *e = TDocumentEdit::openNew(w.get(), card);
+        QVERIFY(e);
+        auto *c = field<TComboBoxSample>(e, 1);
+        QVERIFY(c);
+        QCOMPARE(c->entries(), shown);
+        QCOMPARE(c->currentText(), chosen);
+        e->OKBtn->click();
+        settle();
+        const int doc = Db::scalar(QStringLiteral("select max(ID) from DOCUMENT")).toInt();
+        const QList<Field> back = DocumentData::fields(doc);
+        QCOMPARE(back.first().entries.value(back.first().itemIndex), chosen);
     }
 
     // The wheel moves the field area by one step per message whatever its
