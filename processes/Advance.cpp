@@ -14,8 +14,16 @@ bool hasDocument(int documentId) {
 }
 
 void setDocumentStatus(int documentId, int status) {
-    if (hasDocument(documentId))
-        Db::exec(QStringLiteral("update DOCUMENT set STATUS=? where ID=?"), {status, documentId});
+    if (!hasDocument(documentId))
+        return;
+    Db::exec(QStringLiteral("update DOCUMENT set STATUS=? where ID=?"), {status, documentId});
+    // Read marks belong to a stage; a stage that starts again (a restarted
+    // process, or two elements of one stage in a row) is a new round, new
+    // to everyone as a move to another stage would be.
+    if (status != DocumentStatus::Archive)
+        Db::exec(QStringLiteral("update DOCUMENT_UNREAD set UNREAD=1 where DOCUMENT_ID=? and STATE=?"
+                                " and UNREAD=0"),
+                 {documentId, status});
 }
 
 void startMission(int row) {

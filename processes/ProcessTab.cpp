@@ -231,10 +231,8 @@ void show(TDocumentEdit *editor, const Content &content) {
 
     for (const Element &e : content.elements) {
         const QColor colour = e.running ? running : QColor(Qt::black);
-        if (e.type == TypeArchive) {
-            editor->AddClosingRow(colour);
-            continue;
-        }
+        // Every element has its heading, the dispatch one too, even when it
+        // comes first and the grid is still empty.
         const int heading = g->rowCount();
         g->insertRow(heading);
         g->setHtml(heading, 0,
@@ -276,7 +274,9 @@ void show(TDocumentEdit *editor, const Content &content) {
 
 void reload(TDocumentEdit *editor) {
     const Content c = load(editor->documentId(), editor->shownVersion());
-    show(editor, c);
+    // A version without a process of its own leaves the tab as it was.
+    if (c.processId != 0)
+        show(editor, c);
 }
 
 Running runningElement(int documentId) {

@@ -231,6 +231,26 @@ bool hasNumber(const QVariant &number) {
 
 } // namespace
 
+bool editRunningMembers(int type, int elementRow, const std::function<void()> &write) {
+    const Members &m = type == 4 ? kSignature : kExamination;
+    // Locked first, as a vote locks it: an edit and a vote at the same moment
+    // take turns, so the later one sees who is still waiting.
+    const Rows rows = Db::select(
+        sql("select STATUS, PROCESS_ID, DOCUMENT_ID from %1 where ID=? with lock", m.element), {elementRow});
+    write();
+    if (rows.isEmpty() || rows.first().toInt(QStringLiteral("STATUS")) != 1)
+        return false;
+    const int documentId = rows.first().toInt(QStringLiteral("DOCUMENT_ID"));
+    // Sent back, the element waits for the author's restart, whoever is left.
+    if (returnedToImprove(documentId))
+        return false;
+    const Running e{elementRow, rows.first().toInt(QStringLiteral("PROCESS_ID"))};
+    if (!nobodyWaits(m, e.id))
+        return false;
+    completeElement(m.element, e, documentId);
+    return true;
+}
+
 QStringList resolutionChoices() {
     QStringList out;
     for (const Row r : Db::select(QStringLiteral("select STRING_VALUE from DATA_STRINGS where DATA_SOURCE_ID="
@@ -348,9 +368,11 @@ Result registerDocument(const Actor &a, const QString &typedNumber) {
             const int department =
                 Db::scalar(QStringLiteral("select DEPARTMENT_ID from USERS where ID=?"), {a.userId}).toInt();
             number = Numbering::issueNumber(d.toInt(QStringLiteral("DOCUMENT_CARD_ID")), department, format);
-        } else {
-            number = typedNumber.trimmed().left(Numbering::kMaxNumberLength);
         }
+        // A template that came out empty (a department without an
+        // abbreviation) leaves the number to the registrar, as at creation.
+        if (number.trimmed().isEmpty())
+            number = typedNumber.trimmed().left(Numbering::kMaxNumberLength);
         if (number.trimmed().isEmpty())
             return refused(Outcome::NeedsNumber);
 

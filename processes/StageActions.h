@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What a participant's stage button writes: the vote, the remark or
 // resolution, the log entry, the closing of the cell, the step and element
 // progression and, when the element is complete, the advancement of the
@@ -65,7 +67,8 @@ Result examine(const Actor &a);
 // documents and has a template; otherwise the registrar types it.
 bool issuesNumber(int documentId);
 // Gives the document its number (issued here, inside the same transaction,
-// when the card issues it; otherwise typedNumber) and completes the
+// when the card issues it; otherwise, or when the template comes out empty,
+// typedNumber; NeedsNumber when that is empty too) and completes the
 // registration element. A document that already has a number is refused
 // with Registered and the number it has, so no two registrars both number it.
 Result registerDocument(const Actor &a, const QString &typedNumber = QString());
@@ -79,6 +82,12 @@ Result shelve(const Actor &a);
 // unfinished elements are archived, their running stage rows closed, and the
 // process finished. The document is the caller's business.
 void endProcess(int processId);
+
+// A live edit of the members of a signing or familiarisation (type 4 or 6),
+// inside the caller's transaction: locks the element as the votes do, runs
+// the write, and when the element is running and nobody is left waiting,
+// completes it and advances the process. True when it completed.
+bool editRunningMembers(int type, int elementRow, const std::function<void()> &write);
 
 // The visible values of the "Резолюции" reference list, offered with "В работу".
 QStringList resolutionChoices();

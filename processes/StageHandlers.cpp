@@ -106,12 +106,9 @@ void answerRegistration(TDocumentEdit *editor, const StageActions::Result &r) {
 }
 
 void registerClick(TGenMDIForm *main, TDocumentEdit *editor, const StageActions::Actor &a) {
-    if (StageActions::issuesNumber(a.documentId)) {
-        answerRegistration(editor, StageActions::registerDocument(a));
-        return;
-    }
-    // Without a number this only tells whether someone numbered the document
-    // meanwhile; it writes nothing.
+    // The card's template numbers the document here; without a template, or
+    // when it comes out empty, this only tells whether someone numbered the
+    // document meanwhile, writes nothing, and the registrar types the number.
     const StageActions::Result r = StageActions::registerDocument(a);
     if (r.outcome != Outcome::NeedsNumber) {
         answerRegistration(editor, r);

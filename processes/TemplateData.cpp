@@ -1,8 +1,10 @@
 #include "TemplateData.h"
 
 #include "PlanData.h"
+#include "StageActions.h"
 
 #include "core/Db.h"
+#include "org/OrgData.h"
 
 #include <QHash>
 #include <QSet>
@@ -150,33 +152,40 @@ void saveMembers(Mode mode, int type, int id, const QList<int> &ids) {
     const bool live = mode == Mode::Live;
     const LiveTable t = live ? liveMembers(type) : LiveTable{"DOCUMENT_PLAN_MEMBERS", "ELEMENT_ID"};
     const char *column = live ? "USER_ID" : "POST_ID";
-    QList<int> left;
-    for (int i : ids)
-        if (!left.contains(i))
-            left << i;
-
-    Transaction tr;
-    const Rows rows = Db::select(
-        sql("select ID, %3, ACTUAL from %1 where %2=? order by ID", t).arg(QLatin1String(column)), {id});
-    for (const Row r : rows) {
-        const int row = r.toInt(QStringLiteral("ID"));
-        const int who = r.toInt(QLatin1String(column));
-        const bool actual = r.toInt(QStringLiteral("ACTUAL")) == 1;
-        if (left.contains(who)) {
-            // A participant kept or chosen again keeps the vote already cast.
-            if (!actual)
-                Db::exec(sql("update %1 set ACTUAL=1 where ID=?", t), {row});
-            left.removeAll(who);
-        } else if (actual) {
-            Db::exec(sql("update %1 set ACTUAL=0 where ID=?", t), {row});
+    const auto reconcile = [&] {
+        QList<int> left;
+        for (int i : ids)
+            if (!left.contains(i))
+                left << i;
+        const Rows rows = Db::select(
+            sql("select ID, %3, ACTUAL from %1 where %2=? order by ID", t).arg(QLatin1String(column)), {id});
+        for (const Row r : rows) {
+            const int row = r.toInt(QStringLiteral("ID"));
+            const int who = r.toInt(QLatin1String(column));
+            const bool actual = r.toInt(QStringLiteral("ACTUAL")) == 1;
+            if (left.contains(who)) {
+                // A participant kept or chosen again keeps the vote already cast.
+                if (!actual)
+                    Db::exec(sql("update %1 set ACTUAL=1 where ID=?", t), {row});
+                left.removeAll(who);
+            } else if (actual) {
+                Db::exec(sql("update %1 set ACTUAL=0 where ID=?", t), {row});
+            }
         }
-    }
-    const QString insert = sql("insert into %1 (%2, %3) values (?, ?)", t).arg(QLatin1String(column));
-    for (int who : left)
-        Db::exec(insert, {id, who});
-    if (!live)
+        const QString insert = sql("insert into %1 (%2, %3) values (?, ?)", t).arg(QLatin1String(column));
+        for (int who : left)
+            Db::exec(insert, {id, who});
+    };
+    if (!live) {
+        Transaction tr;
+        reconcile();
         PlanData::markReady(id);
-    tr.commit();
+        tr.commit();
+        return;
+    }
+    // Removing the last member still waiting completes a running element;
+    // a vote cast at the same moment makes the edit run again on what it wrote.
+    OrgData::inTransaction([&] { StageActions::editRunningMembers(type, id, reconcile); });
 }
 
 Person loadRegistrar(Mode mode, int id) {

@@ -50,13 +50,13 @@ int copyMission(int oldRow, int processId, int documentId) {
     // or archived keeps its state (and its place in the lists).
     Db::exec(QStringLiteral("update MISSION set STATUS=0 where ID=? and STATUS not in (5, 7)"), {oldRow});
     const Rows old = Db::select(QStringLiteral("select TITLE, DESCRIPTION, WORKER_ID, FINISH_NEED_DATETIME,"
-                                               " CREATOR_ID, DOCUMENT_ID from MISSION where ID=?"),
+                                               " CREATOR_ID from MISSION where ID=?"),
                                 {oldRow});
     if (old.isEmpty())
         return 0;
     const Row m = old.first();
-    // A mission of type 1 may belong to no document; it keeps what it had.
-    const QVariant doc = m.isNull(QStringLiteral("DOCUMENT_ID")) ? Db::nullInt() : QVariant(documentId);
+    // Every copy belongs to the restarted document, whatever the old one had:
+    // the document's lists and its mission link find it by that.
     const int row = Db::insertReturningId(
         QStringLiteral("insert into MISSION (TITLE, DESCRIPTION, WORKER_ID, FINISH_NEED_DATETIME, CREATOR_ID,"
                        " STATUS, PROCESS_ID, DOCUMENT_ID) values (?, ?, ?, ?, ?, 0, ?, ?) returning ID"),
@@ -64,7 +64,7 @@ int copyMission(int oldRow, int processId, int documentId) {
          m.value(QStringLiteral("WORKER_ID")),
          m.isNull(QStringLiteral("FINISH_NEED_DATETIME")) ? Db::nullTimestamp()
                                                           : m.value(QStringLiteral("FINISH_NEED_DATETIME")),
-         m.value(QStringLiteral("CREATOR_ID")), processId, doc});
+         m.value(QStringLiteral("CREATOR_ID")), processId, documentId});
     Db::exec(QStringLiteral("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) select ?, USER_ID"
                             " from MISSION_WORKGROUP where MISSION_ID=? and ACTUAL=1 order by ID"),
              {row, oldRow});

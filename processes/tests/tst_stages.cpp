@@ -13,6 +13,7 @@
 #include "processes/ProcessesModule.h"
 #include "processes/StageActions.h"
 #include "processes/StageDialogs.h"
+#include "processes/TemplateData.h"
 #include "tests/support/ProbeForm.h"
 
 #include <QApplication>
@@ -633,6 +634,41 @@ private slots:
         QCOMPARE(got, second);
         QCOMPARE(this->votes("DOCUMENT_AGREE_ROUTE", "AGREE_ID", f.row), votes);
         QCOMPARE(status("AGREE", f.row), 1);
+    }
+
+    // A signer votes while the author removes the last other member still
+    // waiting, in either order: the later of the two waits, then sees what
+    // the first wrote, and the signing ends once, the process moving on.
+    void voteAndLiveEditAtOnce_data() {
+        QTest::addColumn<bool>("editFirst");
+        QTest::newRow("edit held, then the vote") << true;
+        QTest::newRow("vote held, then the edit") << false;
+    }
+    void voteAndLiveEditAtOnce() {
+        QFETCH(bool, editFirst);
+        const Fixture f = start(4, "ABC", 6);
+        QCOMPARE(StageActions::sign(actor(f, 'A')).outcome, Outcome::Done);
+        const auto vote = [&] { return StageActions::sign(actor(f, 'B')).outcome; };
+        const auto edit = [&] {
+            TemplateData::saveMembers(TemplateData::Mode::Live, 4, f.row, {users['A'], users['B']});
+            return Outcome::Done;
+        };
+
+        auto first = std::make_unique<Transaction>();
+        QCOMPARE(editFirst ? edit() : vote(), Outcome::Done);
+        const auto [waited, got] =
+            whileHeld<Outcome>(*other, first, true, editFirst ? std::function<Outcome()>(vote) : edit);
+        QVERIFY2(waited, "the second did not wait for the first");
+        QCOMPARE(got, Outcome::Done);
+        QCOMPARE(this->votes("DOCUMENT_SIGNATURE_MEMBERS", "SIGNATURE_ID", f.row), QStringLiteral("1 1"));
+        QCOMPARE(status("SIGNATURE", f.row), 0);
+        QCOMPARE(status("EXAMINATION", f.next), 1);
+        QCOMPARE(docStatus(f.doc), 5);
+        QCOMPARE(Db::scalar("select count(*) from PROCESS_ELEMENT where PROCESS_ID=? and"
+                            " FINISH_DATETIME is not null",
+                            {f.process})
+                     .toInt(),
+                 1);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/Db.h"
 #include "core/HtmlGrid.h"
 #include "core/TGenMDIForm.h"
+#include "documents/DocumentListData.h"
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
 #include "missions/TMissionEditForm.h"
@@ -205,6 +206,11 @@ class TstVersions : public QObject {
             out << r.str("ELEMENT_TYPE") + ':' + r.str("TITLE") +
                        (!r.isNull("START_DATETIME") && r.isNull("FINISH_DATETIME") ? "*" : "");
         return out.join(' ');
+    }
+    static int rowAt(int process, int place) {
+        return Db::scalar("select ELEMENT_ID from PROCESS_ELEMENT where PROCESS_ID=? and PLACE_ITEM=?",
+                          {process, place})
+            .toInt();
     }
     static int liveRow(int process, int type) {
         return Db::scalar("select ELEMENT_ID from PROCESS_ELEMENT where PROCESS_ID=? and ELEMENT_TYPE=?",
@@ -628,15 +634,24 @@ private slots:
 
     // "Регистрировать" on a card without numbering: the dialog only answers;
     // the editor then registers, writing the number once, and advances.
+    // A template that comes out empty (a department without an abbreviation)
+    // asks in the same way.
     void registrationByDialog_data() {
         QTest::addColumn<bool>("prefixEdit");
-        QTest::newRow("number may be corrected") << true;
-        QTest::newRow("number fixed") << false;
+        QTest::addColumn<QString>("format");
+        QTest::newRow("number may be corrected") << true << QString();
+        QTest::newRow("number fixed") << false << QString();
+        QTest::newRow("template comes out empty") << false << QStringLiteral("$ПДР$");
     }
     void registrationByDialog() {
         QFETCH(bool, prefixEdit);
+        QFETCH(QString, format);
         Doc d = runningType(5);
-        Db::exec("update DOCUMENT set PREFIX_EDIT=? where ID=?", {int(prefixEdit), d.id});
+        Db::exec("update DOCUMENT set PREFIX_EDIT=?, USE_PREFIX=?, PREFIX_FORMAT=? where ID=?",
+                 {int(prefixEdit), int(!format.isEmpty()), format, d.id});
+        Db::exec(
+            "update DEPARTMENT set ABBREVIATE=null where ID=(select DEPARTMENT_ID from USERS where ID=?)",
+            {users['E']});
         loginAs(users['E']);
         auto w = editorWindow();
         QPointer<TDocumentEdit> e = TDocumentEdit::open(w.get(), d.id, false);
@@ -865,6 +880,165 @@ private slots:
         QCOMPARE(e->ListGrid->selectedRanges().first().leftColumn(), 3);
         w.reset();
         settle();
+    }
+
+    // A dispatch element has its heading wherever it stands, the first place
+    // included: a scheme of the dispatch alone does not show an empty tab.
+    void dispatchHeadingFirst_data() {
+        QTest::addColumn<bool>("withFamiliarisation");
+        QTest::newRow("dispatch alone") << false;
+        QTest::newRow("dispatch, then familiarisation") << true;
+    }
+    void dispatchHeadingFirst() {
+        QFETCH(bool, withFamiliarisation);
+        const int doc = addDocument();
+        const int p = addProcess(doc);
+        addElement(p, 1, 8, 0, "Архив");
+        QStringList expected = {"Отправка документа в архив"};
+        if (withFamiliarisation) {
+            const int exam = addStage("EXAMINATION", doc, p);
+            addMembers("DOCUMENT_EXAMINATION_MEMBERS", "EXAMINATION_ID", exam, "F");
+            addElement(p, 2, 6, exam, "Ознакомление");
+            expected << "Ознакомление с документом"
+                     << "Шаг 1|||" + name('F') + "|Не ознакомлен|—";
+        }
+        Processes::advanceProcess(p, 0, doc);
+        auto w = editorWindow();
+        TDocumentEdit *e = TDocumentEdit::open(w.get(), doc, false);
+        QCOMPARE(gridRows(e->ListGrid), expected);
+        QCOMPARE(e->ListGrid->columnSpan(0, 0), 6);
+        w.reset();
+        settle();
+    }
+
+    // A version without a process of its own leaves the tab as it was.
+    void tabKeptForVersionWithoutProcess() {
+        const Doc d = running();
+        Db::exec("update DOCUMENT set DOCUMENT_VERSION=2 where ID=?", {d.id});
+        auto w = editorWindow();
+        TDocumentEdit *e = TDocumentEdit::open(w.get(), d.id, false);
+        QCOMPARE(e->DocVersion->value(), 2);
+        e->DocVersion->setValue(1);
+        const QStringList first = gridRows(e->ListGrid);
+        QCOMPARE(first.value(0), QStringLiteral("Согласование документа"));
+        e->DocVersion->setValue(2);
+        QCOMPARE(gridRows(e->ListGrid), first);
+        QCOMPARE(e->ProcessNameLabel->text(), QStringLiteral("Процесс"));
+        w.reset();
+        settle();
+    }
+
+    // The copy of a mission belongs to the new process and to the document,
+    // also when the old one had no document link.
+    void restartedMissionBelongsToTheDocument_data() {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("old mission linked") << true;
+        QTest::newRow("old mission without document") << false;
+    }
+    void restartedMissionBelongsToTheDocument() {
+        QFETCH(bool, linked);
+        const Doc d = runningType(1);
+        const int old = rowAt(d.process, 1);
+        if (!linked)
+            Db::exec("update MISSION set DOCUMENT_ID=null where ID=?", {old});
+        const auto r = VersionActions::restart(request(d, Kind::NewVersion, 2, 0));
+        QCOMPARE(r.outcome, VersionActions::Outcome::Done);
+        const int copy = rowAt(r.processId, 1);
+        QVERIFY(copy != 0 && copy != old);
+        const Rows m = Db::select("select PROCESS_ID, DOCUMENT_ID from MISSION where ID=?", {copy});
+        QCOMPARE(m.first().toInt("PROCESS_ID"), r.processId);
+        QCOMPARE(m.first().toInt("DOCUMENT_ID"), d.id);
+    }
+
+    // Removing, in the live editor, the last member who has not acted yet
+    // completes the element at once and the process moves on, as the last
+    // vote would; while someone still waits, or the document was sent back,
+    // the element keeps running.
+    void liveEditRemovesTheLastWaiting_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("keep"); // the members the editor keeps
+        QTest::addColumn<bool>("sentBack");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("signing") << 4 << "A" << false << true;
+        QTest::newRow("familiarisation") << 6 << "A" << false << true;
+        QTest::newRow("a new member waits") << 4 << "AC" << false << false;
+        QTest::newRow("sent back") << 4 << "A" << true << false;
+    }
+    void liveEditRemovesTheLastWaiting() {
+        QFETCH(int, type);
+        QFETCH(QString, keep);
+        QFETCH(bool, sentBack);
+        QFETCH(bool, completes);
+        const bool sign = type == 4;
+        const char *table = sign ? "DOCUMENT_SIGNATURE_MEMBERS" : "DOCUMENT_EXAMINATION_MEMBERS";
+        const char *key = sign ? "SIGNATURE_ID" : "EXAMINATION_ID";
+        const char *element = sign ? "SIGNATURE" : "EXAMINATION";
+        const Doc d = runningType(type);
+        const int row = rowAt(d.process, 1), next = rowAt(d.process, 2);
+        addMembers(table, key, row, "B");
+        // A has acted (or sent the document back); B still waits.
+        Db::exec(QStringLiteral("update %1 set VOTE=? where %2=? and USER_ID=?").arg(table, key),
+                 {sentBack ? 2 : 1, row, users['A']});
+        if (sentBack)
+            Db::exec("update DOCUMENT set RETURN_TO_IMPROVE=1 where ID=?", {d.id});
+        const int stage = Db::scalar("select STATUS from DOCUMENT where ID=?", {d.id}).toInt();
+
+        auto w = editorWindow();
+        TDocumentEdit *e = TDocumentEdit::open(w.get(), d.id, false);
+        e->EditProcessLinkClick();
+        auto *f = window<TMemberForm>(w.get());
+        QVERIFY(f);
+        QStringList names;
+        for (const QChar c : keep)
+            names << name(c);
+        w->setReply(f->windowNumber(), 36, names.join('\n'));
+        f->activated();
+        QCOMPARE(f->names(), names);
+        f->OKBtn->click();
+        settle();
+
+        QCOMPARE(status(element, row), completes ? 0 : 1);
+        QCOMPARE(status("EXAMINATION", next), completes ? 1 : 0);
+        QCOMPARE(elements(d.process), completes ? QStringLiteral("%1:Этап 6:Ознакомление*").arg(type)
+                                                : QStringLiteral("%1:Этап* 6:Ознакомление").arg(type));
+        QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {d.id}).toInt(), completes ? 5 : stage);
+        // The editor is told and shows the process as it now stands.
+        w->showChild(e);
+        e->activated();
+        const QString tab = gridRows(e->ListGrid).join('\n');
+        QVERIFY(!tab.contains(name('B')));
+        w.reset();
+        settle();
+    }
+
+    // After "Вернуть в работу" the document is new again for the
+    // participants of the new round, though they read it in the first one;
+    // a later step's participant finds it new when his step starts. Marks of
+    // other stages stay as they were.
+    void returnedDocumentIsNewAgain() {
+        const Doc d = running();
+        for (const QChar c : QStringLiteral("AB"))
+            DocumentList::setRead(d.id, users[c], 2, true);
+        DocumentList::setRead(d.id, users['A'], 3, true);
+        auto unread = [&](QChar who) {
+            for (const DocumentList::Item &i : DocumentList::categoryItems(2, users[who]))
+                if (i.id == d.id)
+                    return i.unread ? QStringLiteral("bold") : QStringLiteral("read");
+            return QStringLiteral("absent");
+        };
+        QCOMPARE(unread('A'), QStringLiteral("read"));
+        sendBack(d);
+        QCOMPARE(VersionActions::restart(request(d, Kind::ReturnToWork, 2)).outcome,
+                 VersionActions::Outcome::Done);
+        QCOMPARE(unread('A'), QStringLiteral("bold"));
+        QCOMPARE(DocumentList::unreadCounters(users['A']).value(2), 1);
+        QCOMPARE(StageActions::agree({d.id, users['A'], 2}).outcome, StageActions::Outcome::Done);
+        QCOMPARE(unread('B'), QStringLiteral("bold"));
+        QCOMPARE(
+            Db::scalar("select UNREAD from DOCUMENT_UNREAD where DOCUMENT_ID=? and USER_ID=? and STATE=3",
+                       {d.id, users['A']})
+                .toInt(),
+            0);
     }
 
     // After a restart the tab shows the shown version's process.
