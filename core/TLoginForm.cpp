@@ -187,10 +187,10 @@ void TLoginForm::OKBtnClick() {
         login.size() > kMaxLoginLength
             ? Rows()
             : Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
-                                  "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
-                                  "where LOGIN=? and USERS.VISIBLE=1 "
-                                  "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
-                   {login});
+                                        "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
+                                        "where LOGIN=? and USERS.VISIBLE=1 "
+                                        "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
+                         {login});
     // A login nobody has costs one verification as well, so the answer
     // time does not tell which logins exist.
     if (rows.isEmpty())

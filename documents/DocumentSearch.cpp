@@ -36,7 +36,7 @@ void addField(QStringList &parts, QVariantList &params, const FieldCriterion &f)
             return;
         // A field may have changed between one and several lines since older documents were made.
         parts << kFieldHead + QStringLiteral("OBJECT_TYPE in (1, 2) and ") +
-                 SearchSql::containsTest(QStringLiteral("TEXT_VALUE")) + QLatin1Char(')');
+                     SearchSql::containsTest(QStringLiteral("TEXT_VALUE")) + QLatin1Char(')');
         params << f.place << SearchSql::containsPattern(f.text);
         return;
     case 3: {

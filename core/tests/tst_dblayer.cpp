@@ -155,13 +155,15 @@ private slots:
         }
         QVERIFY2(error.startsWith(QStringLiteral("Значение слишком длинное")), qPrintable(error));
         const int id = Db::insertReturningId(
-            QStringLiteral("insert into DOCUMENT_ACTIONS (DOCUMENT_ID, MESSAGE_TEXT) values (0, ?) returning ID"),
+            QStringLiteral(
+                "insert into DOCUMENT_ACTIONS (DOCUMENT_ID, MESSAGE_TEXT) values (0, ?) returning ID"),
             {value});
-        QCOMPARE(Db::scalar(QStringLiteral("select octet_length(MESSAGE_TEXT) from DOCUMENT_ACTIONS where ID=?"),
-                            {id})
-                     .toInt(),
-                 value.typeId() == QMetaType::QString ? int(value.toString().toUtf8().size())
-                                                      : int(value.toByteArray().size()));
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select octet_length(MESSAGE_TEXT) from DOCUMENT_ACTIONS where ID=?"),
+                       {id})
+                .toInt(),
+            value.typeId() == QMetaType::QString ? int(value.toString().toUtf8().size())
+                                                 : int(value.toByteArray().size()));
     }
 
     // Single writes racing another client on the private server. One that
@@ -197,40 +199,39 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(title(raced), QStringLiteral("Гонка: второй"));
 
+        // This client holds the row in a guard while the other writes it; after
+        // holdMs the guard commits, or with 0 rolls back once the other gave up.
+        const auto heldWrite = [&](DbConnection &client, int id, const QString &theirs, int holdMs) {
+            Transaction holder;
+            Db::exec(update, {QStringLiteral("Первый клиент"), id});
+            QString error;
+            std::thread t([&] {
+                Db::Use use(client);
+                error = tryWrite(theirs, id);
+            });
+            if (holdMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                holder.commit();
+            }
+            t.join();
+            return error;
+        };
+
         // The lock is held past the wait: the conflict text alone.
         const int held = addStatus(QStringLiteral("Занято: исходное"));
         auto impatient = secondClient(1);
-        QString refused;
-        {
-            Transaction holder;
-            Db::exec(update, {QStringLiteral("Занято: первый"), held});
-            std::thread t([&] {
-                Db::Use use(*impatient);
-                refused = tryWrite(QStringLiteral("Занято: второй"), held);
-            });
-            t.join();
-        }
-        QCOMPARE(refused, QStringLiteral("Эти данные одновременно с вами изменил другой пользователь.\n"
-                                         "Действие не выполнено, повторите его."));
+        QCOMPARE(heldWrite(*impatient, held, QStringLiteral("Занято: второй"), 0),
+                 QStringLiteral("Эти данные одновременно с вами изменил другой пользователь.\n"
+                                "Действие не выполнено, повторите его."));
         QCOMPARE(title(held), QStringLiteral("Занято: исходное"));
 
         // CallTimeout 1 s, LockTimeout 4 s, the row held 2.5 s: the write waits
         // and goes through on the same connection.
         const int slow = addStatus(QStringLiteral("Долго: исходное"));
-        IniFile(QStringLiteral("config.ini")).writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 1);
+        IniFile(QStringLiteral("config.ini"))
+            .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 1);
         auto patient = secondClient(4);
-        QString slowError;
-        {
-            Transaction holder;
-            Db::exec(update, {QStringLiteral("Долго: первый"), slow});
-            std::thread t([&] {
-                Db::Use use(*patient);
-                slowError = tryWrite(QStringLiteral("Долго: второй"), slow);
-            });
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            holder.commit();
-            t.join();
-        }
+        QString slowError = heldWrite(*patient, slow, QStringLiteral("Долго: второй"), 2500);
         QVERIFY2(slowError.isEmpty(), qPrintable(slowError));
         QCOMPARE(title(slow), QStringLiteral("Долго: второй"));
         std::thread([&] {

@@ -116,13 +116,15 @@ private slots:
         QTest::newRow("60000 paragraphs, 60000 stray closings")
             << times("<p>", 60000) + times("</i>", 60000) << times("<p>", 32) + times("</p>", 32);
         QTest::newRow("closings of dropped tags do not close kept ones")
-            << times("<i>", 32) + "<b>a</b>b" + times("</i>", 32) << times("<i>", 32) + "ab" + times("</i>", 32);
+            << times("<i>", 32) + "<b>a</b>b" + times("</i>", 32)
+            << times("<i>", 32) + "ab" + times("</i>", 32);
         QTest::newRow("100000 ampersands") << times("&", 100000) << times("&amp;", 100000);
         QTest::newRow("1 MB of references") << times("&#0;", 250000) << times("&#0;", 250000);
-        QTest::newRow("references") << "&amp; &#38; &#x26; &nbsp;" << "&amp; &#38; &#x26; &nbsp;";
-        QTest::newRow("not references") << "&a; &#; &#x; &#12345678; &amp &#1" + times("b", 40) + ";"
-                                        << "&amp;a; &amp;#; &amp;#x; &amp;#12345678; &amp;amp &amp;#1" +
-                                               times("b", 40) + ";";
+        QTest::newRow("references") << "&amp; &#38; &#x26; &nbsp;"
+                                    << "&amp; &#38; &#x26; &nbsp;";
+        QTest::newRow("not references")
+            << "&a; &#; &#x; &#12345678; &amp &#1" + times("b", 40) + ";"
+            << "&amp;a; &amp;#; &amp;#x; &amp;#12345678; &amp;amp &amp;#1" + times("b", 40) + ";";
         QTest::newRow("long name is no reference") << "&" + times("a", 40) + ";"
                                                    << "&amp;" + times("a", 40) + ";";
         QTest::newRow("huge and tiny fonts")
@@ -131,10 +133,12 @@ private slots:
             << "<span style=\"font-size:36pt\">a</span><span style=\"font-size:0.5em\">b</span>"
                "<span style=\"font-size:300%\">c</span><span style=\"font-size:x-large\">d</span>";
         QTest::newRow("margins and indents")
-            << "<p style=\"margin-left:-5000px; margin-top:12px; text-indent:99999px; -qt-block-indent:500\">x</p>"
+            << "<p style=\"margin-left:-5000px; margin-top:12px; text-indent:99999px; "
+               "-qt-block-indent:500\">x</p>"
             << "<p style=\"margin-left:0px; margin-top:12px; text-indent:100px; -qt-block-indent:8\">x</p>";
-        QTest::newRow("negative indent in points") << "<ul style=\"text-indent:-40pt; margin-right:500pt\"><li>x</li></ul>"
-                                                   << "<ul style=\"text-indent:0pt; margin-right:75pt\"><li>x</li></ul>";
+        QTest::newRow("negative indent in points")
+            << "<ul style=\"text-indent:-40pt; margin-right:500pt\"><li>x</li></ul>"
+            << "<ul style=\"text-indent:0pt; margin-right:75pt\"><li>x</li></ul>";
     }
     void sanitizerBoundsHostileInput() {
         QFETCH(QString, html);
@@ -378,7 +382,8 @@ private slots:
             QVERIFY(QDir().mkpath(folder));
             const QString target = QDir(folder).filePath(QStringLiteral("a.txt"));
             if (attack.startsWith(QLatin1String("hard")))
-                QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(target).constData()), 0);
+                QCOMPARE(
+                    ::link(QFile::encodeName(outside).constData(), QFile::encodeName(target).constData()), 0);
             else
                 QVERIFY(QFile::link(outside, target));
         }
