@@ -16,26 +16,52 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QString refusedName(const QString &storedName) {
     return QStringLiteral("Недопустимое имя файла «%1»: файл не может быть записан.").arg(storedName);
 }
 
-// Removes a link that stands where the file goes, so writing never follows it
-// out of the folder.
-void clearTarget(const QString &path) {
-    const QFileInfo fi(path);
-    if (fi.isSymLink())
-        QFile::remove(path);
+DbError writeError(const QString &path, const QString &why) {
+    return DbError(QStringLiteral("Не удалось записать файл «%1»: %2").arg(QFileInfo(path).fileName(), why));
+}
+
+// Opens a new file at path, readable by the user only. The old name is
+// unlinked first: a hard link there would carry the bytes into the file it
+// shares. The open neither follows a link nor takes a name that reappeared
+// meanwhile, so nothing is ever written outside the folder.
+void createPrivate(QFile &f, const QString &path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
+        throw writeError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw writeError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw writeError(path, f.errorString());
+    }
+}
+
+// A link in place of the folder would send every file written "inside" it
+// somewhere else.
+bool isLink(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 } // namespace
 
 QString Attachments::folder() {
     const QString dir = Paths::current().attachments;
-    if (!dir.isEmpty())
-        QDir().mkpath(dir);
+    if (!dir.isEmpty() && !QFileInfo::exists(dir) && !QFileInfo(dir).isSymLink() && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir;
 }
 
@@ -66,6 +92,11 @@ QString Attachments::targetPath(const QString &storedName) {
             QStringLiteral("Не найдена домашняя папка пользователя: файл «%1» некуда записать.").arg(name));
         return {};
     }
+    if (isLink(dir)) {
+        Msg::warning(QStringLiteral("Папка «%1» — ссылка на другое место, а не папка: файл «%2» не записан.")
+                         .arg(QDir::toNativeSeparators(dir), name));
+        return {};
+    }
     return QDir(dir).filePath(name);
 }
 
@@ -73,13 +104,13 @@ QString Attachments::writeAttachment(const QByteArray &data, const QString &stor
     const QString path = targetPath(storedName);
     if (path.isEmpty())
         return {};
-    clearTarget(path);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size() || !f.flush()) {
+    QFile f;
+    createPrivate(f, path);
+    if (f.write(data) != data.size() || !f.flush()) {
         const QString why = f.errorString();
-        f.remove();
-        throw DbError(
-            QStringLiteral("Не удалось записать файл «%1»: %2").arg(QFileInfo(path).fileName(), why));
+        f.close();
+        QFile::remove(path);
+        throw writeError(path, why);
     }
     return path;
 }
@@ -88,9 +119,21 @@ QString Attachments::writeBlob(const QString &sql, const QVariantList &params, c
     const QString path = targetPath(storedName);
     if (path.isEmpty())
         return {};
-    clearTarget(path);
-    TransferProgress progress(bareName(storedName));
-    return Db::blobToFile(sql, params, path) ? path : QString();
+    QFile f;
+    createPrivate(f, path);
+    bool found = false;
+    try {
+        TransferProgress progress(bareName(storedName));
+        found = Db::blobToFile(sql, params, f);
+    } catch (...) {
+        f.close();
+        QFile::remove(path); // never a half-written file
+        throw;
+    }
+    f.close();
+    if (!found)
+        QFile::remove(path);
+    return found ? path : QString();
 }
 
 bool Attachments::saveBlob(const QString &sql, const QVariantList &params, const QString &path) {

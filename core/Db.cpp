@@ -39,6 +39,11 @@ std::function<void(qint64)> g_transferHook;
 // A longer text or byte value is written to its blob column in segments.
 constexpr int kMaxInline = 32000;
 constexpr int kStatementCacheLimit = 500;
+// A write may take this much longer than the longest wait for a lock, so a
+// wait behind another client is never taken for a server that stopped answering.
+constexpr int kCallOverLockWait = 5;
+// The length field of a text parameter holds no more.
+constexpr qsizetype kMaxTextParam = 0xFFFF;
 
 const QString kNoConnection = QStringLiteral("Нет соединения с базой данных.");
 const QString kLostRestored = QStringLiteral("Связь с сервером базы данных была потеряна и восстановлена.\n"
@@ -103,8 +108,20 @@ bool isNetworkCode(intptr_t c) {
     }
     QString text = QString::fromUtf8(buf).trimmed();
     if (code == isc_deadlock || code == isc_update_conflict || code == isc_lock_conflict ||
-        code == isc_lock_timeout)
-        text = kConflict + QStringLiteral("\n\n") + text;
+        code == isc_lock_timeout) {
+        // A wait for another client's lock that ran out is reported as such,
+        // so it is not taken for a lost race worth trying again.
+        for (const intptr_t *p = e; *p != isc_arg_end;) {
+            const intptr_t kind = *p++;
+            const intptr_t value = *p++;
+            if (kind == isc_arg_gds && value == isc_lock_timeout)
+                code = isc_lock_timeout;
+            if (kind == isc_arg_cstring)
+                ++p;
+        }
+        // The engine's own words add nothing the user can act on.
+        text = kConflict;
+    }
     throw DbError(text.isEmpty() ? QStringLiteral("Ошибка выполнения запроса к базе данных.") : text, code);
 }
 
@@ -174,6 +191,19 @@ public:
         m_armed = true;
         m_fired = false;
         m_cv.notify_all();
+    }
+    // The running call may take this long from now (it may wait for a lock).
+    void allow(int seconds) {
+        std::lock_guard lk(m_mutex);
+        if (!m_armed || m_fired)
+            return;
+        m_seconds = seconds;
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        m_cv.notify_all();
+    }
+    int seconds() {
+        std::lock_guard lk(m_mutex);
+        return m_seconds;
     }
     // An answer came: the limit counts again from now.
     void touch() {
@@ -311,6 +341,11 @@ struct DbConnection::Impl {
 
     bool remote() const { return !cfg.hostName.isEmpty(); }
 
+    // Seconds a call may go unanswered; a write may first wait for another
+    // client's lock, so its limit is always past that wait.
+    int callLimit() const { return qMax(1, cfg.callTimeout); }
+    int writeLimit() const { return qMax(callLimit(), qMax(1, cfg.lockTimeout) + kCallOverLockWait); }
+
     QByteArray connectString() const {
         if (!remote())
             return cfg.database.toUtf8();
@@ -413,10 +448,9 @@ struct DbConnection::Impl {
                 prov->release();
             }).detach();
             std::unique_lock lk(job->m);
-            if (!job->cv.wait_for(lk, std::chrono::seconds(qMax(1, cfg.callTimeout)),
-                                  [&] { return job->done; })) {
+            if (!job->cv.wait_for(lk, std::chrono::seconds(callLimit()), [&] { return job->done; })) {
                 job->abandoned = true;
-                throw DbError(kTimeout.arg(cfg.callTimeout), isc_network_error);
+                throw DbError(kTimeout.arg(callLimit()), isc_network_error);
             }
             if (!job->att)
                 throw DbError(job->error, job->code);
@@ -499,7 +533,7 @@ struct DbConnection::Impl {
                 throw DbError(kLost + QStringLiteral("\n\n") + e.text(), isc_network_error);
             }
         }
-        dog.arm(att, qMax(1, cfg.callTimeout));
+        dog.arm(att, callLimit());
         try {
             if constexpr (std::is_void_v<decltype(f())>) {
                 f();
@@ -532,8 +566,9 @@ struct DbConnection::Impl {
 
     [[noreturn]] void timedOut() {
         // The aborted attachment is of no more use; the next call attaches anew.
+        const int seconds = dog.seconds();
         drop();
-        throw DbError(kTimeout.arg(cfg.callTimeout), isc_network_error);
+        throw DbError(kTimeout.arg(seconds), isc_network_error);
     }
 
     Prepared *prepare(const QString &sql) {
@@ -655,6 +690,21 @@ struct DbConnection::Impl {
         if (p->inCount == 0)
             return nullptr;
         Status st;
+        for (unsigned i = 0; i < p->inCount; ++i) {
+            // A text past the length field would arrive cut to a few characters.
+            const QVariant &v = params[int(i)];
+            qsizetype size = 0;
+            if (v.typeId() == QMetaType::QByteArray)
+                size = v.toByteArray().size();
+            else if (v.typeId() == QMetaType::QString && v.toString().size() * 3 > kMaxTextParam)
+                size = v.toString().toUtf8().size(); // shorter ones cannot reach the limit
+            if (size > kMaxTextParam && (p->in->getType(&st, i) & ~1u) != SQL_BLOB)
+                throw DbError(QStringLiteral("Значение слишком длинное для базы данных: %1 байт "
+                                             "(допускается не более %2).")
+                                  .arg(size)
+                                  .arg(kMaxTextParam));
+        }
+        check(st);
         IMetadataBuilder *b = p->in->getBuilder(&st);
         check(st);
         std::vector<ISC_QUAD> blobs(params.size());
@@ -888,10 +938,27 @@ struct DbConnection::Impl {
     // Runs one statement: a select is read whole into rows; anything else is
     // executed, with its RETURNING values as a one-row result.
     Rows run(const QString &sql, const QVariantList &params, Mode mode, int *affected = nullptr) {
+        bool single = false;
+        try {
+            return runOnce(sql, params, mode, affected, single);
+        } catch (const DbError &e) {
+            // A statement of its own that lost a race to another client's
+            // commit sees that commit when run again; a lock wait that ran
+            // out is not tried again (the other client still holds the row).
+            if (!single || !e.isUpdateConflict() || e.code() == isc_lock_timeout)
+                throw;
+        }
+        return runOnce(sql, params, mode, affected, single);
+    }
+
+    Rows runOnce(const QString &sql, const QVariantList &params, Mode mode, int *affected, bool &single) {
         return call([&] {
             ++g_statements;
             Prepared *p = prepare(sql);
             ITransaction *tra = transactionFor(p);
+            single = tra == autoTra;
+            if (tra != readTra)
+                dog.allow(writeLimit());
             std::vector<unsigned char> inBuf;
             IMessageMetadata *inMeta = inputMessage(p, tra, params, inBuf);
             const Held<IMessageMetadata> heldIn{inMeta};
@@ -931,7 +998,11 @@ struct DbConnection::Impl {
         });
     }
 
-    bool blobToFile(const QString &sql, const QVariantList &params, const QString &path) {
+    // Into f, opened here at its path (and removed again on failure) unless
+    // the caller opened it.
+    bool blobToFile(const QString &sql, const QVariantList &params, QFile &f) {
+        const bool openHere = !f.isOpen();
+        const QString path = f.fileName();
         return call([&] {
             ++g_statements;
             Prepared *p = prepare(sql);
@@ -947,12 +1018,11 @@ struct DbConnection::Impl {
             const bool found = rs->fetchNext(&st, outBuf.data()) == IStatus::RESULT_OK;
             check(st);
             if (found) {
-                QFile f(path);
                 auto writeError = [&] {
                     return DbError(QStringLiteral("Не удалось записать файл «%1»: %2")
                                        .arg(QFileInfo(path).fileName(), f.errorString()));
                 };
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                if (openHere && !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     throw writeError();
                 try {
                     const Column &c = p->outColumns[0];
@@ -965,7 +1035,8 @@ struct DbConnection::Impl {
                     if (!f.flush())
                         throw writeError();
                 } catch (...) {
-                    f.remove(); // never a half-written file
+                    if (openHere)
+                        f.remove(); // never a half-written file
                     throw;
                 }
             }
@@ -1122,7 +1193,12 @@ QVariant Db::fileParam(const QString &path) {
 }
 
 bool Db::blobToFile(const QString &sql, const QVariantList &params, const QString &path) {
-    return connection().d->blobToFile(sql, params, path);
+    QFile f(path);
+    return connection().d->blobToFile(sql, params, f);
+}
+
+bool Db::blobToFile(const QString &sql, const QVariantList &params, QFile &file) {
+    return connection().d->blobToFile(sql, params, file);
 }
 
 std::function<void(qint64)> Db::setTransferHook(std::function<void(qint64)> hook) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 struct DbConfig;
+class QFile;
 
 // A database error that escapes a handler; the application shows it in the
 // standard error box and goes on.
@@ -129,6 +130,9 @@ public:
     // Writes the blob in the first column of the first row into a file, in
     // segments; false when there is no row. A NULL blob writes an empty file.
     static bool blobToFile(const QString &sql, const QVariantList &params, const QString &path);
+    // The same into a file the caller has opened for writing; the caller
+    // decides what becomes of it when nothing or only part was written.
+    static bool blobToFile(const QString &sql, const QVariantList &params, QFile &file);
     // Called between the segments of a file streamed in or out with the bytes
     // moved so far, so a long transfer can keep the screen painted; an empty
     // function removes it. Gives the one set before.

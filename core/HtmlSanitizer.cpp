@@ -46,47 +46,73 @@ const QRegularExpression &familyRe() {
                                        QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
-const QRegularExpression &lengthRe() {
-    static const QRegularExpression re(QStringLiteral("^-?\\d{1,4}(\\.\\d{1,3})?(px|pt|em|%)?$"));
-    return re;
+// Bounds of a length by unit, so a message cannot take over the log's
+// layout (text a page high, pushed off the cell, or drawn over its neighbours).
+struct Bounds {
+    double px, pt, em, percent;
+};
+constexpr Bounds kFontMin{6, 5, 0.5, 50};
+constexpr Bounds kFontMax{48, 36, 3, 300};
+constexpr Bounds kSpaceMin{0, 0, 0, 0};
+constexpr Bounds kSpaceMax{100, 75, 6, 10};
+
+double bound(const Bounds &b, const QString &unit) {
+    if (unit == QLatin1String("pt"))
+        return b.pt;
+    if (unit == QLatin1String("em"))
+        return b.em;
+    if (unit == QLatin1String("%"))
+        return b.percent;
+    return b.px; // "px" or none
 }
 
-bool validStyleValue(const QString &prop, const QString &value, bool block) {
-    static const QRegularExpression fontSize(
-        QStringLiteral("^(\\d{1,3}(\\.\\d{1,2})?(pt|px|em|%)?|xx-small|x-small|small|medium|large|x-large|xx-"
-                       "large|smaller|larger)$"));
+// A length brought within its bounds; empty when it is not a length.
+QString clampLength(const QString &value, const Bounds &lo, const Bounds &hi) {
+    static const QRegularExpression re(QStringLiteral("^(-?\\d{1,6}(?:\\.\\d{1,3})?)(px|pt|em|%)?$"));
+    const auto m = re.match(value);
+    if (!m.hasMatch())
+        return {};
+    const QString unit = m.captured(2);
+    const double v = qBound(bound(lo, unit), m.captured(1).toDouble(), bound(hi, unit));
+    return QString::number(v) + unit;
+}
+
+// The value a style property may keep (clamped where it is a size), or empty.
+QString styleValue(const QString &prop, const QString &value, bool block) {
+    static const QRegularExpression fontKeyword(
+        QStringLiteral("^(xx-small|x-small|small|medium|large|x-large|xx-large|smaller|larger)$"));
     static const QRegularExpression weight(QStringLiteral("^(\\d{3}|normal|bold|bolder|lighter)$"));
     static const QRegularExpression fontStyle(QStringLiteral("^(normal|italic|oblique)$"));
     static const QRegularExpression decoration(
         QStringLiteral("^(none|((underline|overline|line-through)\\s*){1,3})$"));
     static const QRegularExpression align(QStringLiteral("^(left|right|center|justify)$"));
-    static const QRegularExpression integer(QStringLiteral("^-?\\d{1,3}$"));
+    static const QRegularExpression integer(QStringLiteral("^-?\\d{1,6}$"));
+    auto keep = [&](const QRegularExpression &re) { return re.match(value).hasMatch() ? value : QString(); };
     if (prop == QLatin1String("color"))
-        return colorRe().match(value).hasMatch();
+        return keep(colorRe());
     if (prop == QLatin1String("font-family"))
-        return familyRe().match(value).hasMatch();
+        return keep(familyRe());
     if (prop == QLatin1String("font-size"))
-        return fontSize.match(value).hasMatch();
+        return fontKeyword.match(value).hasMatch() ? value : clampLength(value, kFontMin, kFontMax);
     if (prop == QLatin1String("font-weight"))
-        return weight.match(value).hasMatch();
+        return keep(weight);
     if (prop == QLatin1String("font-style"))
-        return fontStyle.match(value).hasMatch();
+        return keep(fontStyle);
     if (prop == QLatin1String("text-decoration"))
-        return decoration.match(value).hasMatch();
+        return keep(decoration);
     if (!block)
-        return false;
+        return {};
     // Paragraphs and lists also keep their spacing and alignment, so a message
     // looks in the log as it did in the editor.
     if (prop == QLatin1String("text-align"))
-        return align.match(value).hasMatch();
-    if (prop.startsWith(QLatin1String("margin-")) || prop == QLatin1String("text-indent"))
-        return (prop == QLatin1String("margin-top") || prop == QLatin1String("margin-bottom") ||
-                prop == QLatin1String("margin-left") || prop == QLatin1String("margin-right") ||
-                prop == QLatin1String("text-indent")) &&
-               lengthRe().match(value).hasMatch();
+        return keep(align);
+    if (prop == QLatin1String("margin-top") || prop == QLatin1String("margin-bottom") ||
+        prop == QLatin1String("margin-left") || prop == QLatin1String("margin-right") ||
+        prop == QLatin1String("text-indent"))
+        return clampLength(value, kSpaceMin, kSpaceMax);
     if (prop == QLatin1String("-qt-block-indent") || prop == QLatin1String("-qt-list-indent"))
-        return integer.match(value).hasMatch();
-    return false;
+        return integer.match(value).hasMatch() ? QString::number(qBound(0, value.toInt(), 8)) : QString();
+    return {};
 }
 
 QString cleanStyle(const QString &style, bool block) {
@@ -96,8 +122,8 @@ QString cleanStyle(const QString &style, bool block) {
         if (colon < 0)
             continue;
         const QString prop = decl.left(colon).trimmed().toLower();
-        const QString value = decl.mid(colon + 1).trimmed();
-        if (validStyleValue(prop, value, block))
+        const QString value = styleValue(prop, decl.mid(colon + 1).trimmed(), block);
+        if (!value.isEmpty())
             kept << prop + QLatin1Char(':') + value;
     }
     return kept.join(QLatin1String("; "));
@@ -225,17 +251,60 @@ QString keptAttributes(const Tag &t, Attrs kind) {
     return out;
 }
 
+bool isAsciiLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool isHexDigit(QChar c) {
+    return isAsciiDigit(c) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// The length of the character reference at html[at] == '&' ("&amp;", "&#38;",
+// "&#x26;"), or 0 when none ends before `to`. Looks no further than the
+// longest reference, so text full of "&" costs no more than its length.
+int entityLength(const QString &html, int at, int to) {
+    int i = at + 1;
+    int first = 0, most = 0;
+    bool (*ok)(QChar) = nullptr;
+    if (i < to && isAsciiLetter(html[i])) { // a name: a letter, then 1 to 31 letters or digits
+        ok = [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c); };
+        first = 2;
+        most = 32;
+    } else if (i + 1 < to && html[i] == QLatin1Char('#') &&
+               (html[i + 1] == QLatin1Char('x') || html[i + 1] == QLatin1Char('X'))) {
+        i += 2;
+        ok = isHexDigit;
+        first = 1;
+        most = 6;
+    } else if (i < to && html[i] == QLatin1Char('#')) {
+        i += 1;
+        ok = isAsciiDigit;
+        first = 1;
+        most = 7;
+    } else {
+        return 0;
+    }
+    const int start = i;
+    while (i < to && i - start < most && ok(html[i]))
+        ++i;
+    if (i - start < first || i >= to || html[i] != QLatin1Char(';'))
+        return 0;
+    return i + 1 - at;
+}
+
 // Copies text, escaping what could start markup; character references stay.
 void appendText(QString &out, const QString &html, int from, int to) {
-    static const QRegularExpression entity(
-        QStringLiteral("\\G&([a-zA-Z][a-zA-Z0-9]{1,31}|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});"));
     for (int i = from; i < to; ++i) {
         const QChar c = html[i];
         if (c == QLatin1Char('&')) {
-            const auto m = entity.match(html, i);
-            if (m.hasMatch() && m.capturedEnd() <= to) {
-                out += m.captured(0);
-                i += int(m.capturedLength()) - 1;
+            const int n = entityLength(html, i, to);
+            if (n > 0) {
+                out += QStringView(html).mid(i, n);
+                i += n - 1;
             } else {
                 out += QLatin1String("&amp;");
             }
@@ -254,9 +323,12 @@ void appendText(QString &out, const QString &html, int from, int to) {
 } // namespace
 
 QString sanitizeMessageHtml(const QString &html) {
+    // Deeper nesting adds nothing a message needs; tags past it go, their text stays.
+    constexpr int kMaxDepth = 32;
     QString out;
     out.reserve(html.size());
-    QStringList open; // kept elements still open, innermost last
+    QStringList open;            // kept elements still open, innermost last (at most kMaxDepth)
+    QHash<QString, int> dropped; // opening tags dropped past the depth, still unclosed
     const int n = int(html.size());
     int i = 0;
     while (i < n) {
@@ -307,11 +379,19 @@ QString sanitizeMessageHtml(const QString &html) {
             continue;
         }
         if (t.closing) {
+            if (auto d = dropped.find(t.name); d != dropped.end() && *d > 0) {
+                --*d; // closes one of the dropped ones
+                continue;
+            }
             const int at = int(open.lastIndexOf(t.name));
             if (at < 0)
                 continue;
             while (open.size() > at)
                 out += QLatin1String("</") + open.takeLast() + QLatin1Char('>');
+            continue;
+        }
+        if (!t.selfClosing && open.size() >= kMaxDepth) {
+            ++dropped[t.name];
             continue;
         }
         out += QLatin1Char('<') + t.name + keptAttributes(t, kept.value()) + QLatin1Char('>');

@@ -7,6 +7,8 @@
 // drops everything else. Links lose their target but keep their text;
 // images, scripts, styles, frames and forms go with their content; event
 // attributes and any style that could load something (url(), @import,
-// expression()) are dropped. The output is rebuilt tag by tag, never copied,
-// so it is always well formed.
+// expression()) are dropped; font sizes, margins and indents are kept within
+// bounds, and nesting past a fixed depth is flattened. The output is rebuilt
+// tag by tag, never copied, so it is always well formed; its cost grows with
+// the input's length only, as every reader of a log pays it.
 QString sanitizeMessageHtml(const QString &html);

@@ -1,6 +1,7 @@
 #include "RichEditor.h"
 
 #include "HtmlSanitizer.h"
+#include "Msg.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -167,6 +168,24 @@ QString TRichEditorFrame::messageHtml() const {
     body.remove(QLatin1String("<div>"), Qt::CaseInsensitive);
     body.remove(QLatin1String("</div>"), Qt::CaseInsensitive);
     return sanitizeMessageHtml(body).trimmed();
+}
+
+std::optional<QString> TRichEditorFrame::messageToPost() const {
+    if (isEmpty()) {
+        Msg::warning(QStringLiteral("Нельзя сохранить пустое сообщение."));
+        return std::nullopt;
+    }
+    // Every reader of the log lays the message out again; a book pasted in
+    // would hold each of them up.
+    const QString html = messageHtml();
+    if (html.size() > kMaxMessageLength) {
+        Msg::warning(QStringLiteral("Сообщение слишком длинное: %1 знаков с оформлением при допустимых %2.\n"
+                                    "Сократите его или приложите текст файлом.")
+                         .arg(html.size())
+                         .arg(kMaxMessageLength));
+        return std::nullopt;
+    }
+    return html;
 }
 
 void TRichEditorFrame::clear() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QTextEdit>
 #include <QWidget>
+#include <optional>
 
 class QFontComboBox;
 class QComboBox;
@@ -32,6 +33,10 @@ public:
     // The message as an HTML fragment: the body's content without <div>
     // wrappers, already sanitised, ready to store.
     QString messageHtml() const;
+    // The message to store, or nothing after telling the user why not: it is
+    // empty, or its HTML is longer than kMaxMessageLength characters.
+    std::optional<QString> messageToPost() const;
+    static constexpr int kMaxMessageLength = 100000;
     // Empties the message and its undo history.
     void clear();
     RichTextArea *editor() const { return Editor; }

@@ -12,6 +12,12 @@ QString containsPattern(const QString &text) {
     return QLatin1Char('%') + p + QLatin1Char('%');
 }
 
+QString containsTest(const QString &column) {
+    // Room for the pattern of a full 255-character box with every character
+    // escaped, and then some.
+    return column + QStringLiteral(" like cast(? as varchar(1024)) escape '\\'");
+}
+
 void addPeriod(QStringList &parts, QVariantList &params, const QString &column, const QDate &from,
                const QDate &to) {
     if (from.isValid()) {

@@ -10,6 +10,10 @@ namespace SearchSql {
 // A pattern for "like ? escape '\'" that finds the text anywhere, with "%",
 // "_" and "\" in it taken literally.
 QString containsPattern(const QString &text);
+// "<column> like ? escape '\'" for such a pattern. The parameter gets room of
+// its own: taken as the column's type, a pattern for a phrase that fills the
+// column (or needs many escapes) would be refused as too long.
+QString containsTest(const QString &column);
 // Whole days from `from` to `to` (an invalid one leaves that end open) as a
 // range over the column, so the column's index serves it.
 void addPeriod(QStringList &parts, QVariantList &params, const QString &column, const QDate &from,

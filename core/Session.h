@@ -6,6 +6,9 @@
 
 class Row;
 
+// Characters a login may have (the length of its column).
+inline constexpr int kMaxLoginLength = 20;
+
 // Who is logged in, where the user stands in the department tree, the rights
 // of the user's authority status and the department scopes derived from them.
 struct Session {

@@ -181,13 +181,16 @@ void TLoginForm::OKBtnClick() {
         return;
     }
     // The login goes in as typed, bound as a parameter; the password is
-    // checked against the stored salted hash.
+    // checked against the stored salted hash. A login longer than the column
+    // can belong to nobody (and would not fit the parameter).
     const Rows rows =
-        Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
-                                  "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
-                                  "where LOGIN=? and USERS.VISIBLE=1 "
-                                  "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
-                   {login});
+        login.size() > kMaxLoginLength
+            ? Rows()
+            : Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
+                                        "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
+                                        "where LOGIN=? and USERS.VISIBLE=1 "
+                                        "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
+                         {login});
     // A login nobody has costs one verification as well, so the answer
     // time does not tell which logins exist.
     if (rows.isEmpty())

@@ -35,7 +35,8 @@ void addField(QStringList &parts, QVariantList &params, const FieldCriterion &f)
         if (f.text.isEmpty())
             return;
         // A field may have changed between one and several lines since older documents were made.
-        parts << kFieldHead + QStringLiteral("OBJECT_TYPE in (1, 2) and TEXT_VALUE like ? escape '\\')");
+        parts << kFieldHead + QStringLiteral("OBJECT_TYPE in (1, 2) and ") +
+                     SearchSql::containsTest(QStringLiteral("TEXT_VALUE")) + QLatin1Char(')');
         params << f.place << SearchSql::containsPattern(f.text);
         return;
     case 3: {
@@ -125,11 +126,11 @@ DocumentList::Condition condition(const Criteria &c) {
     QStringList parts;
     QVariantList params;
     if (!c.name.isEmpty()) {
-        parts << QStringLiteral("DOCUMENT.NAME like ? escape '\\'");
+        parts << SearchSql::containsTest(QStringLiteral("DOCUMENT.NAME"));
         params << SearchSql::containsPattern(c.name);
     }
     if (!c.number.isEmpty()) {
-        parts << QStringLiteral("DOCUMENT.PREFIX_NUMBER like ? escape '\\'");
+        parts << SearchSql::containsTest(QStringLiteral("DOCUMENT.PREFIX_NUMBER"));
         params << SearchSql::containsPattern(c.number);
     }
     if (c.cardNumber >= 0) {

@@ -124,14 +124,12 @@ void TDocumentEdit::LoadRemarkPage() {
 }
 
 void TDocumentEdit::SaveActionBtnClick() {
-    if (RichEditor->isEmpty()) {
-        Msg::warning(QStringLiteral("Нельзя сохранить пустое сообщение."));
+    const auto html = RichEditor->messageToPost();
+    if (!html)
         return;
-    }
     // Stays disabled after a failed post until the text changes again.
     SaveActionBtn->setEnabled(false);
-    DocumentLog::post(m_documentId, session().UserId, RichEditor->messageHtml(), m_stage,
-                      ActionAttachment->newPaths());
+    DocumentLog::post(m_documentId, session().UserId, *html, m_stage, ActionAttachment->newPaths());
     RichEditor->clear();
     ActionAttachment->clearFiles();
     ActionLog->resetToFirstPage();

@@ -273,7 +273,9 @@ QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
     QStringList parts;
     QVariantList params;
     if (!c.phrase.isEmpty()) {
-        parts << QStringLiteral("(M.TITLE like ? escape '\\' or M.DESCRIPTION like ? escape '\\')");
+        parts << QLatin1Char('(') + SearchSql::containsTest(QStringLiteral("M.TITLE")) +
+                     QStringLiteral(" or ") + SearchSql::containsTest(QStringLiteral("M.DESCRIPTION")) +
+                     QLatin1Char(')');
         const QString pattern = SearchSql::containsPattern(c.phrase);
         params << pattern << pattern;
     }

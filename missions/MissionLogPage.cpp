@@ -376,13 +376,11 @@ void MissionLogPage::updateSaveButton() {
 }
 
 void MissionLogPage::SaveActionBtnClick() {
-    if (RichEditor->isEmpty()) {
-        Msg::warning(QStringLiteral("Нельзя сохранить пустое сообщение."));
+    const auto html = RichEditor->messageToPost();
+    if (!html)
         return;
-    }
     SaveActionBtn->setEnabled(false);
-    const int id = MissionLog::post(m_missionId, session().UserId, RichEditor->messageHtml(),
-                                    ActionAttachment->newPaths());
+    const int id = MissionLog::post(m_missionId, session().UserId, *html, ActionAttachment->newPaths());
     RichEditor->clear();
     ActionAttachment->clearFiles();
     loadFirstPage();

@@ -21,7 +21,6 @@ public:
     // thousand characters would cut a department's list after forty names.
     static constexpr int kMaxListLength = 50000;
     static constexpr int kMaxNameLength = 70;
-    static constexpr int kMaxLoginLength = 20;
     // Lines written per transaction: a few statements each, whatever the size.
     static constexpr int kBatch = 50;
     static QString sampleName() { return QStringLiteral("Иванов Пётр Сергеевич"); }

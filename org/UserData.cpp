@@ -106,7 +106,6 @@ QStringList statusTitles() {
 namespace {
 
 constexpr int kMaxNameLength = 70;
-constexpr int kMaxLoginLength = 20;
 
 // Locks the visible post (a second client taking a place on it waits for
 // this transaction) and tells its POSTCOUNT and how many visible users hold

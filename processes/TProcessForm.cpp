@@ -51,6 +51,7 @@ TProcessForm::TProcessForm(TGenMDIForm *main) : TChildForm(main) {
     auto label = [this, form](const QString &caption, const char *name) {
         auto *l = new QLabel(QStringLiteral("—"), this);
         l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText); // names are the users' own text, never markup
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (caption.isEmpty()) {
             form->addRow(l);

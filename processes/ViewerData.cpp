@@ -195,7 +195,7 @@ QList<Item> searchItems(const SearchCriteria &c, int me) {
     QStringList parts{QStringLiteral("P.CREATOR_ID=?")};
     QVariantList params{me};
     if (!c.phrase.isEmpty()) {
-        parts << QStringLiteral("P.TITLE like ? escape '\\'");
+        parts << SearchSql::containsTest(QStringLiteral("P.TITLE"));
         params << SearchSql::containsPattern(c.phrase);
     }
     if (c.status == SearchCriteria::Current)

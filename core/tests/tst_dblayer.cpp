@@ -134,6 +134,114 @@ private slots:
                  QStringLiteral("Первый"));
     }
 
+    // A text parameter longer than its length field can carry is refused,
+    // never cut short; the same text for a blob column is stored whole.
+    void overlongTextParameter_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QVariant(QString(65546, QLatin1Char('a')));
+        QTest::newRow("two-byte letters") << QVariant(QString(32773, QChar(0x416)));
+        QTest::newRow("bytes") << QVariant(QByteArray(65546, 'a'));
+    }
+    void overlongTextParameter() {
+        QFETCH(QVariant, value);
+        Env env;
+        QString error;
+        try {
+            Db::scalar(QStringLiteral("select octet_length(cast(? as varchar(32765) character set octets)) "
+                                      "from rdb$database"),
+                       {value});
+        } catch (const DbError &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("Значение слишком длинное")), qPrintable(error));
+        const int id = Db::insertReturningId(
+            QStringLiteral(
+                "insert into DOCUMENT_ACTIONS (DOCUMENT_ID, MESSAGE_TEXT) values (0, ?) returning ID"),
+            {value});
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select octet_length(MESSAGE_TEXT) from DOCUMENT_ACTIONS where ID=?"),
+                       {id})
+                .toInt(),
+            value.typeId() == QMetaType::QString ? int(value.toString().toUtf8().size())
+                                                 : int(value.toByteArray().size()));
+    }
+
+    // Single writes racing another client on the private server. One that
+    // loses to the other's commit is run again and goes through; one whose
+    // wait for the lock runs out says so in Russian only; and a wait for a
+    // lock is never taken for a dead server, even with CallTimeout below
+    // LockTimeout.
+    void singleWriteAgainstAnotherClient() {
+        Env env(Env::Data::Empty, false);
+        if (!useServer(env))
+            QSKIP("no private server");
+        const QString update = QStringLiteral("update STATUS set TITLE=? where ID=?");
+        auto title = [](int id) {
+            return Db::scalar(QStringLiteral("select TITLE from STATUS where ID=?"), {id}).toString();
+        };
+        const auto tryWrite = [&](const QString &text, int id) -> QString {
+            try {
+                Db::exec(update, {text, id});
+                return {};
+            } catch (const DbError &e) {
+                return e.text();
+            }
+        };
+
+        // Lost the race: run again on the committed row.
+        const int raced = addStatus(QStringLiteral("Гонка: исходное"));
+        auto other = secondClient(10);
+        auto first = std::make_unique<Transaction>();
+        Db::exec(update, {QStringLiteral("Гонка: первый"), raced});
+        const auto [waited, error] = whileHeld<QString>(
+            *other, first, true, [&] { return tryWrite(QStringLiteral("Гонка: второй"), raced); });
+        QVERIFY(waited);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(title(raced), QStringLiteral("Гонка: второй"));
+
+        // This client holds the row in a guard while the other writes it; after
+        // holdMs the guard commits, or with 0 rolls back once the other gave up.
+        const auto heldWrite = [&](DbConnection &client, int id, const QString &theirs, int holdMs) {
+            Transaction holder;
+            Db::exec(update, {QStringLiteral("Первый клиент"), id});
+            QString error;
+            std::thread t([&] {
+                Db::Use use(client);
+                error = tryWrite(theirs, id);
+            });
+            if (holdMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                holder.commit();
+            }
+            t.join();
+            return error;
+        };
+
+        // The lock is held past the wait: the conflict text alone.
+        const int held = addStatus(QStringLiteral("Занято: исходное"));
+        auto impatient = secondClient(1);
+        QCOMPARE(heldWrite(*impatient, held, QStringLiteral("Занято: второй"), 0),
+                 QStringLiteral("Эти данные одновременно с вами изменил другой пользователь.\n"
+                                "Действие не выполнено, повторите его."));
+        QCOMPARE(title(held), QStringLiteral("Занято: исходное"));
+
+        // CallTimeout 1 s, LockTimeout 4 s, the row held 2.5 s: the write waits
+        // and goes through on the same connection.
+        const int slow = addStatus(QStringLiteral("Долго: исходное"));
+        IniFile(QStringLiteral("config.ini"))
+            .writeInt(QStringLiteral("Common"), QStringLiteral("CallTimeout"), 1);
+        auto patient = secondClient(4);
+        QString slowError = heldWrite(*patient, slow, QStringLiteral("Долго: второй"), 2500);
+        QVERIFY2(slowError.isEmpty(), qPrintable(slowError));
+        QCOMPARE(title(slow), QStringLiteral("Долго: второй"));
+        std::thread([&] {
+            Db::Use use(*patient);
+            slowError = tryWrite(QStringLiteral("Долго: снова"), slow);
+        }).join();
+        QVERIFY2(slowError.isEmpty(), qPrintable(slowError));
+        QCOMPARE(title(slow), QStringLiteral("Долго: снова"));
+    }
+
     // A statement seen before costs one round trip; reads and single writes
     // start and commit no transaction of their own.
     void keptStatementCostsOneRoundTrip() {

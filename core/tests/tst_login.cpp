@@ -92,6 +92,10 @@ private slots:
                                             << "secret";
         QTest::newRow("injection in password") << "ivanov"
                                                << "' or '1'='1";
+        // Longer than the column: nobody's login, not a database error.
+        QTest::newRow("login past the column") << "ivanovivanovivanovivanov"
+                                               << "secret";
+        QTest::newRow("login far past the column") << QString(300, QLatin1Char('i')) << "secret";
     }
     void refused() {
         QFETCH(QString, login);

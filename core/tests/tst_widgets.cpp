@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TstWidgets : public QObject {
     Q_OBJECT
 
@@ -99,6 +102,70 @@ private slots:
         QCOMPARE(sanitizeMessageHtml(grey), grey);
         // Unclosed elements are closed, stray closings ignored.
         QCOMPARE(sanitizeMessageHtml(QStringLiteral("<B>bold</i>")), QStringLiteral("<b>bold</b>"));
+    }
+
+    // Input made to be slow or to take over the log: the output stays bounded
+    // and what may be kept is kept. Each row ran for seconds to minutes when
+    // the cost grew with the square of the length.
+    void sanitizerBoundsHostileInput_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("out");
+        auto times = [](const char *piece, int n) { return QString::fromLatin1(piece).repeated(n); };
+        QTest::newRow("deep nesting is flattened")
+            << times("<b>", 100) + "x" + times("</b>", 100) << times("<b>", 32) + "x" + times("</b>", 32);
+        QTest::newRow("60000 paragraphs, 60000 stray closings")
+            << times("<p>", 60000) + times("</i>", 60000) << times("<p>", 32) + times("</p>", 32);
+        QTest::newRow("closings of dropped tags do not close kept ones")
+            << times("<i>", 32) + "<b>a</b>b" + times("</i>", 32)
+            << times("<i>", 32) + "ab" + times("</i>", 32);
+        QTest::newRow("100000 ampersands") << times("&", 100000) << times("&amp;", 100000);
+        QTest::newRow("1 MB of references") << times("&#0;", 250000) << times("&#0;", 250000);
+        QTest::newRow("references") << "&amp; &#38; &#x26; &nbsp;"
+                                    << "&amp; &#38; &#x26; &nbsp;";
+        QTest::newRow("not references")
+            << "&a; &#; &#x; &#12345678; &amp &#1" + times("b", 40) + ";"
+            << "&amp;a; &amp;#; &amp;#x; &amp;#12345678; &amp;amp &amp;#1" + times("b", 40) + ";";
+        QTest::newRow("long name is no reference") << "&" + times("a", 40) + ";"
+                                                   << "&amp;" + times("a", 40) + ";";
+        QTest::newRow("huge and tiny fonts")
+            << "<span style=\"font-size:999pt\">a</span><span style=\"font-size:0.1em\">b</span>"
+               "<span style=\"font-size:5000%\">c</span><span style=\"font-size:x-large\">d</span>"
+            << "<span style=\"font-size:36pt\">a</span><span style=\"font-size:0.5em\">b</span>"
+               "<span style=\"font-size:300%\">c</span><span style=\"font-size:x-large\">d</span>";
+        QTest::newRow("margins and indents")
+            << "<p style=\"margin-left:-5000px; margin-top:12px; text-indent:99999px; "
+               "-qt-block-indent:500\">x</p>"
+            << "<p style=\"margin-left:0px; margin-top:12px; text-indent:100px; -qt-block-indent:8\">x</p>";
+        QTest::newRow("negative indent in points")
+            << "<ul style=\"text-indent:-40pt; margin-right:500pt\"><li>x</li></ul>"
+            << "<ul style=\"text-indent:0pt; margin-right:75pt\"><li>x</li></ul>";
+    }
+    void sanitizerBoundsHostileInput() {
+        QFETCH(QString, html);
+        QFETCH(QString, out);
+        QCOMPARE(sanitizeMessageHtml(html), out);
+    }
+
+    // A message too long for the log is refused with a message, and kept in
+    // the editor; one just below the limit goes.
+    void editorRefusesOverlongMessage() {
+        TRichEditorFrame f;
+        Msg::Recorder rec;
+        const QString big = QString(QLatin1String("слово ")).repeated(40000);
+        f.Editor->setPlainText(big);
+        QVERIFY(!f.messageToPost());
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown[0].title, QStringLiteral("Ошибка"));
+        QVERIFY2(rec.shown[0].text.startsWith(QStringLiteral("Сообщение слишком длинное")),
+                 qPrintable(rec.shown[0].text));
+        QCOMPARE(f.Editor->toPlainText(), big);
+        f.Editor->setPlainText(QStringLiteral("Короткое"));
+        const auto ok = f.messageToPost();
+        QVERIFY(ok && ok->contains(QStringLiteral("Короткое")));
+        f.Editor->clear();
+        QVERIFY(!f.messageToPost());
+        QCOMPARE(rec.shown.size(), 2);
+        QCOMPARE(rec.shown[1].text, QStringLiteral("Нельзя сохранить пустое сообщение."));
     }
 
     void editorStoresSanitisedBody() {
@@ -282,6 +349,75 @@ private slots:
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown[0].title, QStringLiteral("Ошибка"));
         AppFiles::setAppDir(QString());
+    }
+
+    // A link where the file goes or in place of the folder never carries the
+    // bytes outside it; the written file is the user's alone.
+    void linksAreNotFollowed_data() {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<bool>("fromDatabase");
+        for (const char *a : {"hard link at the name", "symbolic link at the name", "folder is a link"}) {
+            QTest::addRow("%s, bytes", a) << QString::fromLatin1(a) << false;
+            QTest::addRow("%s, from the database", a) << QString::fromLatin1(a) << true;
+        }
+    }
+    void linksAreNotFollowed() {
+        QFETCH(QString, attack);
+        QFETCH(bool, fromDatabase);
+        TestSupport::Env env;
+        const QDir dir(env.dir());
+        const QString folder = dir.filePath(QStringLiteral("Attachments"));
+        QCOMPARE(Attachments::folder(), folder);
+        QVERIFY(QDir(folder).removeRecursively());
+        const QString outsideDir = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(outsideDir));
+        const QString outside = QDir(outsideDir).filePath(QStringLiteral("a.txt"));
+        QFile o(outside);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write("keep");
+        o.close();
+        if (attack == QLatin1String("folder is a link")) {
+            QVERIFY(QFile::link(outsideDir, folder));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            const QString target = QDir(folder).filePath(QStringLiteral("a.txt"));
+            if (attack.startsWith(QLatin1String("hard")))
+                QCOMPARE(
+                    ::link(QFile::encodeName(outside).constData(), QFile::encodeName(target).constData()), 0);
+            else
+                QVERIFY(QFile::link(outside, target));
+        }
+        Msg::Recorder rec;
+        QString written;
+        if (fromDatabase) {
+            const int id = Db::insertReturningId(
+                QStringLiteral("insert into DOCUMENT_ATTACHMENT (DOCUMENT_OBJECT_ID, ATTACHMENT, FILENAME) "
+                               "values (0, ?, 'a.txt') returning ID"),
+                {QByteArray("new")});
+            written = Attachments::writeBlob(
+                QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?"), {id},
+                QStringLiteral("a.txt"));
+        } else {
+            written = Attachments::writeAttachment("new", QStringLiteral("a.txt"));
+        }
+        QVERIFY(o.open(QIODevice::ReadOnly));
+        QCOMPARE(o.readAll(), QByteArray("keep"));
+        if (attack == QLatin1String("folder is a link")) {
+            QCOMPARE(written, QString());
+            QCOMPARE(rec.shown.size(), 1);
+            QVERIFY2(rec.shown[0].text.contains(QStringLiteral("ссылка")), qPrintable(rec.shown[0].text));
+            QCOMPARE(QDir(outsideDir).entryList(QDir::Files), QStringList(QStringLiteral("a.txt")));
+        } else {
+            QCOMPARE(written, QDir(folder).filePath(QStringLiteral("a.txt")));
+            QVERIFY(rec.shown.isEmpty());
+            QFile in(written);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(in.readAll(), QByteArray("new"));
+            QVERIFY(!QFileInfo(written).isSymLink());
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(written).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0600u);
+        }
     }
 };
 

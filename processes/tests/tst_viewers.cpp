@@ -408,6 +408,9 @@ private slots:
                                                   << "Скидка 50 на всё, Скидка 50% на всё";
         QTest::newRow("nothing found") << "Отчет за квартал"
                                        << "-";
+        // The pattern grows past the title's length; it must still be searched.
+        QTest::newRow("box at full length") << QString(255, QChar(0x42F)) << QString(255, QChar(0x42F));
+        QTest::newRow("only percent signs") << QString(200, QLatin1Char('%')) << "-";
     }
     void searchPhrase() {
         QFETCH(QString, phrase);
@@ -420,6 +423,7 @@ private slots:
         process("Письмо Срочно", me);
         process("Путь C:\\дела", me);
         process("Скидка 50% чужая", other);
+        process(QString(255, QChar(0x42F)), me);
 
         TProcessViewerForm *v = pressButton("ProcessSearchBtn");
         TProcessSearchForm *s = searchForm();
@@ -550,6 +554,24 @@ private slots:
         ProcessWindows::showProcess(w.get(), 999999);
         QVERIFY(!w->findChildWindow(QStringLiteral("DocProcessViewForm2")));
         QVERIFY(rec.shown.isEmpty());
+    }
+
+    // Names are shown as typed: markup in a scheme, document or card name is
+    // text, not formatting or a link.
+    void cardLabelsShowNamesAsText() {
+        const QString planName = QStringLiteral("<b>Схема</b> <a href=\"x\">ссылка</a>");
+        const QString docName = QStringLiteral("<i>Письмо</i> <img src=\"x\">");
+        const QString cardName = QStringLiteral("<font color=red>Входящий</font>");
+        Db::exec("update PLAN_LIST set TITLE=? where ID=?", {planName, plan});
+        Db::exec("update DOCUMENT_CARD set NAME=? where ID=?", {cardName, card});
+        TProcessForm *f = openCard(process("Разметка", me, document(docName, 2)));
+        QVERIFY(f);
+        const QList<std::pair<QLabel *, QString>> shown = {
+            {f->PlanTitle, planName}, {f->DocName, docName}, {f->DocType, cardName}};
+        for (const auto &[label, text] : shown) {
+            QCOMPARE(label->text(), text);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
     }
 
     // Each kind of element opens where it is carried out, or says why not.
