@@ -6,8 +6,10 @@
 #include "TSelectPostSampleForm.h"
 #include "TSelectUserSampleForm.h"
 
+#include "core/DateBox.h"
 #include "core/Msg.h"
 #include "core/Session.h"
+#include "core/Widgets.h"
 #include "org/OrgCommon.h"
 
 #include <QCalendarWidget>
@@ -113,7 +115,13 @@ QString TFieldSample::caption() const {
 
 void TFieldSample::setCaption(const QString &caption) {
     Label->setText(caption);
+    if (QWidget *value = Label->buddy())
+        value->setAccessibleName(caption);
     placeAll();
+}
+
+void TFieldSample::tieValue(QWidget *value) {
+    tieLabel(Label, value, Label->text());
 }
 
 void TFieldSample::setRequired(bool on) {
@@ -168,7 +176,7 @@ TEditSample::TEditSample(QWidget *parent) : TFieldSample(CardData::EditKind, par
     Edit = new QLineEdit(this);
     Edit->setObjectName(QStringLiteral("Edit"));
     Edit->setMaxLength(255);
-    Label->setBuddy(Edit);
+    tieValue(Edit);
 }
 
 QString TEditSample::text() const {
@@ -185,6 +193,7 @@ void TEditSample::placeValue(const QRect &area) {
 
 void TEditSample::applyReadOnly(bool on) {
     Edit->setReadOnly(on);
+    showReadOnly(Edit, on);
 }
 
 // --- kind 2
@@ -194,7 +203,7 @@ TMemoSample::TMemoSample(QWidget *parent) : TFieldSample(CardData::MemoKind, par
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setTabChangesFocus(true);
-    Label->setBuddy(Memo);
+    tieValue(Memo);
     connect(Memo, &QPlainTextEdit::textChanged, this, &TMemoSample::limitLength);
 }
 
@@ -226,6 +235,7 @@ void TMemoSample::placeValue(const QRect &area) {
 
 void TMemoSample::applyReadOnly(bool on) {
     Memo->setReadOnly(on);
+    showReadOnly(Memo, on);
 }
 
 // --- kind 3
@@ -234,7 +244,7 @@ TComboBoxSample::TComboBoxSample(QWidget *parent) : TFieldSample(CardData::Combo
     Combo = new QComboBox(this);
     Combo->setObjectName(QStringLiteral("Combo"));
     Combo->setInsertPolicy(QComboBox::NoInsert);
-    Label->setBuddy(Combo);
+    tieValue(Combo);
 }
 
 void TComboBoxSample::setEntries(const QStringList &entries) {
@@ -303,7 +313,7 @@ TDateSample::TDateSample(QWidget *parent) : TFieldSample(CardData::DateKind, par
     DateEdit = new QLineEdit(this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->setInputMask(QStringLiteral("99.99.9999; "));
-    Label->setBuddy(DateEdit);
+    tieValue(DateEdit);
     CalendarBtn = new QToolButton(this);
     CalendarBtn->setObjectName(QStringLiteral("CalendarBtn"));
     CalendarBtn->setText(QStringLiteral("▾"));
@@ -343,6 +353,7 @@ void TDateSample::showCalendar() {
     QMenu popup(this);
     auto *calendar = new QCalendarWidget(&popup);
     calendar->setObjectName(QStringLiteral("Calendar"));
+    russianCalendar(calendar);
     if (date().isValid())
         calendar->setSelectedDate(date());
     auto *action = new QWidgetAction(&popup);
@@ -372,7 +383,7 @@ TChooserSample::TChooserSample(int kind, QWidget *parent) : TFieldSample(kind, p
     NameEdit = new QLineEdit(this);
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     NameEdit->setReadOnly(true);
-    Label->setBuddy(NameEdit);
+    tieValue(NameEdit);
     ChooseBtn = new QToolButton(this);
     ChooseBtn->setObjectName(QStringLiteral("ChooseBtn"));
     ChooseBtn->setText(QStringLiteral("..."));

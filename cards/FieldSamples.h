@@ -53,6 +53,8 @@ protected:
     // Places the value part in the area below the caption.
     virtual void placeValue(const QRect &area) = 0;
     virtual void applyReadOnly(bool on) = 0;
+    // The control that holds the value, named by the caption.
+    void tieValue(QWidget *value);
     void resizeEvent(QResizeEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 

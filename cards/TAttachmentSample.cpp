@@ -51,7 +51,7 @@ TAttachmentSample::TAttachmentSample(QWidget *parent) : TFieldSample(CardData::F
     FileList->setIconSize(QSize(16, 16));
     FileList->viewport()->installEventFilter(this);
     FileList->setContextMenuPolicy(Qt::NoContextMenu);
-    Label->setBuddy(FileList);
+    tieValue(FileList);
     clearFiles();
 
     FileMenu = new QMenu(this);

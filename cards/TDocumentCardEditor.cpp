@@ -165,6 +165,8 @@ QWidget *TDocumentCardEditor::buildPage(int kind) {
     if (kind == CardData::ComboKind) {
         ComboDataSource = new QComboBox(page);
         ComboDataSource->setObjectName(QStringLiteral("ComboDataSource"));
+        // A list is otherwise read out by its current entry, not by its caption.
+        ComboDataSource->setAccessibleName(QStringLiteral("Справочник"));
         form->addRow(QStringLiteral("Справочник:"), ComboDataSource);
         connect(ComboDataSource, &QComboBox::activated, this, &TDocumentCardEditor::ComboDataSourceChange);
     }

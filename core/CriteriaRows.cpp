@@ -1,5 +1,7 @@
 #include "CriteriaRows.h"
 
+#include "DateBox.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,17 +24,12 @@ QLineEdit *addTextBox(QBoxLayout *layout, QWidget *parent, const QString &name, 
 }
 
 QDate noDate() {
-    return QDate(1900, 1, 1);
+    return DateBox::noDate();
 }
 
 QDateEdit *newDateBox(QWidget *parent, const QString &name, const QString &accessibleName) {
-    auto *e = new QDateEdit(parent);
+    auto *e = new DateBox(parent);
     e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setMinimumDate(noDate());
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(noDate());
     e->setEnabled(false);
     e->setAccessibleName(accessibleName);
     return e;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 namespace {
 constexpr int kHtmlRole = Qt::UserRole + 100;
@@ -126,6 +128,15 @@ void HtmlDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         return;
     HtmlDocument doc(m_images);
     layout(doc, html, opt.font, opt.rect.width());
+    if (opt.state & QStyle::State_Selected) {
+        // Grey and coloured fragments would vanish on the highlight: a
+        // selected row is drawn in the highlight's own text colour.
+        QTextCursor all(&doc);
+        all.select(QTextCursor::Document);
+        QTextCharFormat f;
+        f.setForeground(text);
+        all.mergeCharFormat(f);
+    }
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = opt.palette;
     ctx.palette.setColor(QPalette::Text, text);
@@ -250,6 +261,15 @@ int HtmlGrid::cellHeight(int row, int column) const {
     HtmlDocument doc(&m_images);
     m_delegate->layout(doc, h, font(), width);
     return int(doc.size().height() + 0.999) / qMax(1, rowSpan(row, column));
+}
+
+void HtmlGrid::fitColumnToTexts(int column, const QStringList &texts) {
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString &t : texts)
+        widest = qMax(widest, fm.horizontalAdvance(t));
+    // The cell's margins, the grid line, and a pixel for rounding.
+    setColumnWidth(column, widest + 2 * kMargin + showGrid() + 1);
 }
 
 void HtmlGrid::fitRowHeights(int minimumHeight) {

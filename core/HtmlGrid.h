@@ -81,6 +81,9 @@ public:
     // Pictures shown for "idx:N".
     void setImageList(const QList<QPixmap> &images) { m_images = images; }
 
+    // Sets a column just wide enough to show each of these plain texts on
+    // one line (dates and times that must not wrap).
+    void fitColumnToTexts(int column, const QStringList &texts);
     // Each row as high as its tallest cell at the current column widths, at
     // least minimumHeight; done again whenever a column's width changes.
     void fitRowHeights(int minimumHeight = 0);

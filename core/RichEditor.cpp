@@ -2,11 +2,11 @@
 
 #include "HtmlSanitizer.h"
 #include "Msg.h"
+#include "Widgets.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QTextCursor>
@@ -47,8 +47,9 @@ TRichEditorFrame::TRichEditorFrame(QWidget *parent) : QWidget(parent) {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(1);
+    // The tools wrap onto a second row in a narrow window.
+    auto *bar = new FlowLayout(nullptr, 1);
+    bar->setContentsMargins(0, 0, 0, 0);
     v->addLayout(bar);
 
     FontBox = new QFontComboBox(this);
@@ -96,7 +97,6 @@ TRichEditorFrame::TRichEditorFrame(QWidget *parent) : QWidget(parent) {
          std::initializer_list<QWidget *>{FontBox, SizeBox, BoldBtn, ItalicBtn, UnderlineBtn, ColorBtn,
                                           BulletBtn, NumberBtn, cut, copy, paste, undo, redo})
         bar->addWidget(w);
-    bar->addStretch();
 
     Editor = new RichTextArea(this);
     Editor->setObjectName(QStringLiteral("Editor"));

@@ -17,7 +17,7 @@ TUserSettingsForm::TUserSettingsForm(QWidget *parent) : QDialog(parent) {
 
     auto *basic = new QGroupBox(QStringLiteral("Основные параметры"), this);
     auto *basicLayout = new QVBoxLayout(basic);
-    Startup = new QCheckBox(QStringLiteral("Запускать при старте Windows"), basic);
+    Startup = new QCheckBox(QStringLiteral("Запускать при входе в систему"), basic);
     Startup->setObjectName(QStringLiteral("Startup"));
     ExitConfirm = new QCheckBox(QStringLiteral("Подтверждать выход"), basic);
     ExitConfirm->setObjectName(QStringLiteral("ExitConfirm"));

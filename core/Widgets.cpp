@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QVBoxLayout>
 
 void ClickableLabel::mousePressEvent(QMouseEvent *e) {
@@ -176,4 +177,19 @@ int FlowLayout::doLayout(const QRect &rect, bool testOnly) const {
         lineHeight = qMax(lineHeight, hint.height());
     }
     return y + lineHeight - rect.y() + m.bottom();
+}
+
+void showReadOnly(QWidget *box, bool readOnly) {
+    if (!readOnly) {
+        box->setPalette(QPalette());
+        return;
+    }
+    QPalette p;
+    p.setColor(QPalette::Base, box->palette().color(QPalette::Window));
+    box->setPalette(p);
+}
+
+void tieLabel(QLabel *label, QWidget *value, const QString &name) {
+    label->setBuddy(value);
+    value->setAccessibleName(name);
 }

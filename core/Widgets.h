@@ -83,3 +83,12 @@ private:
     QList<QLayoutItem *> m_items;
     int m_spacing;
 };
+
+// A read-only box takes the window's background, so it does not pass for one
+// the user can type into; false gives the usual look back.
+void showReadOnly(QWidget *box, bool readOnly);
+
+// Ties a value to its caption: the label's buddy, and the name a screen
+// reader gives the value (a list or a file list would otherwise be read out
+// by its current content).
+void tieLabel(QLabel *label, QWidget *value, const QString &name);

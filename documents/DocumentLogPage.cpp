@@ -2,6 +2,7 @@
 
 #include "core/HtmlGrid.h"
 #include "core/Pager.h"
+#include "missions/MissionLogPage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -13,7 +14,6 @@
 namespace {
 constexpr int kRowHeight = 19;
 constexpr int kHeaderHeight = 21;
-constexpr int kDateWidth = 85;
 constexpr int kStageWidth = 60;
 } // namespace
 
@@ -35,7 +35,7 @@ DocumentLogPage::DocumentLogPage(DocumentLog::Table table, const Names &names, Q
     Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
-    Grid->setColumnWidth(0, kDateWidth);
+    Grid->fitColumnToTexts(0, MissionLog::dateSamples());
     Grid->setColumnWidth(1, kStageWidth);
     Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     Grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);

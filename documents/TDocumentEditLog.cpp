@@ -10,6 +10,7 @@
 #include "core/RichEditor.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "core/Widgets.h"
 #include "org/OrgCommon.h"
 
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ void TDocumentEdit::buildCommentsTab() {
     auto *filesLabel = new QLabel(QStringLiteral("Прикрепленные файлы:"), EditorPanel);
     ActionAttachment = new FileList(EditorPanel);
     ActionAttachment->setObjectName(QStringLiteral("ActionAttachment"));
-    filesLabel->setBuddy(ActionAttachment);
+    tieLabel(filesLabel, ActionAttachment, QStringLiteral("Прикрепленные файлы"));
     auto *fileButtons = new QHBoxLayout;
     AddActionAttachmentBtn = new QToolButton(EditorPanel);
     AddActionAttachmentBtn->setObjectName(QStringLiteral("AddActionAttachmentBtn"));

@@ -11,6 +11,7 @@
 #include "core/RichEditor.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "core/Widgets.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -161,6 +162,13 @@ QString MissionLog::dateText(const QDateTime &when, const QDate &today) {
     return listTime(when);
 }
 
+QStringList MissionLog::dateSamples() {
+    const QDate today = QDate::currentDate();
+    const QTime late(23, 58);
+    return {dateText(QDateTime(today, late), today), dateText(QDateTime(today.addDays(-1), late), today),
+            dateText(QDateTime(QDate(2000, 12, 28), late), today)};
+}
+
 QString MissionLog::authorHtml(int userId, const QString &name) {
     QString text = name.toHtmlEscaped();
     text.replace(QLatin1Char(' '), QLatin1String("<BR>"));
@@ -205,7 +213,7 @@ MissionLogPage::MissionLogPage(QWidget *parent) : QWidget(parent) {
     right->addWidget(filesLabel);
     ActionAttachment = new FileList(EditorPanel);
     ActionAttachment->setObjectName(QStringLiteral("ActionAttachment"));
-    filesLabel->setBuddy(ActionAttachment);
+    tieLabel(filesLabel, ActionAttachment, QStringLiteral("Прикрепленные файлы"));
     right->addWidget(ActionAttachment, 1);
     auto *fileButtons = new QHBoxLayout;
     AddActionAttachmentBtn = new QToolButton(EditorPanel);
@@ -242,7 +250,7 @@ MissionLogPage::MissionLogPage(QWidget *parent) : QWidget(parent) {
     Grid->setHeaderTexts({QStringLiteral("Дата/время"), QStringLiteral("Автор"), QStringLiteral("Сообщение"),
                           QStringLiteral("Файлы"), QString()});
     Grid->setColumnHidden(IdColumn, true);
-    Grid->setColumnWidth(DateColumn, 85);
+    Grid->fitColumnToTexts(DateColumn, MissionLog::dateSamples());
     Grid->setColumnWidth(AuthorColumn, 110);
     Grid->setColumnWidth(FilesColumn, 160);
     Grid->horizontalHeader()->setSectionResizeMode(MessageColumn, QHeaderView::Stretch);

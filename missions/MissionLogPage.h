@@ -64,6 +64,8 @@ int saveFilesToFolder(int actionId, const QString &folder);
 
 // Cell texts.
 QString dateText(const QDateTime &when, const QDate &today = QDate::currentDate());
+// The widest texts dateText gives, to size the column that shows them.
+QStringList dateSamples();
 QString authorHtml(int userId, const QString &name);
 QString filesHtml(const QList<EntryFile> &files);
 

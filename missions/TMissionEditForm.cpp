@@ -2,6 +2,7 @@
 
 #include "MissionFiles.h"
 #include "MissionLogPage.h"
+#include "core/DateBox.h"
 #include "core/Db.h"
 #include "core/FileList.h"
 #include "core/Msg.h"
@@ -61,7 +62,7 @@ bool ask(const QString &title, const QString &text) {
 } // namespace
 
 QDate TMissionEditForm::noDate() {
-    return QDate(1900, 1, 1);
+    return DateBox::noDate();
 }
 
 TMissionEditForm::TMissionEditForm(TGenMDIForm *main) : TChildForm(main) {
@@ -218,10 +219,13 @@ void TMissionEditForm::applyState(const Current &c) {
         m_actionsShown = true;
     PageControl->setTabVisible(1, m_actionsShown);
     LogPage->setPostingEnabled(c.status <= Accepted);
-    if (!m_last.deadline.isNull() && c.status <= Declined)
+    if (!m_last.deadline.isNull() && c.status <= Declined) {
         startCountdown(m_last.deadline);
-    else
+    } else {
+        // A finished mission has no time left to show, not even a frozen one.
         stopCountdown();
+        StatusPanel2->clear();
+    }
     updateHeading();
 }
 

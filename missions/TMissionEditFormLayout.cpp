@@ -3,7 +3,9 @@
 
 #include "MissionFiles.h"
 #include "MissionLogPage.h"
+#include "core/DateBox.h"
 #include "core/FileList.h"
+#include "core/Widgets.h"
 #include "org/OrgCommon.h"
 
 #include <QCheckBox>
@@ -135,7 +137,8 @@ void TMissionEditForm::buildLayout() {
         return isBlankMode() ? MissionFiles::Source::Blank : MissionFiles::Source::Mission;
     });
     MissionAttachment->setMaximumHeight(90);
-    label(QStringLiteral("Прикрепленные файлы:"), MissionAttachment);
+    tieLabel(label(QStringLiteral("Прикрепленные файлы:"), MissionAttachment), MissionAttachment,
+             QStringLiteral("Прикрепленные файлы"));
     RedAttachment = redStar(TabSheet1, "RedAttachment");
     RedAttachment->hide();
     grid->addWidget(RedAttachment, row, 1, Qt::AlignTop);
@@ -160,7 +163,8 @@ void TMissionEditForm::buildLayout() {
 
     WorkGroup = new QListWidget(TabSheet1);
     WorkGroup->setObjectName(QStringLiteral("WorkGroup"));
-    label(QStringLiteral("Рабочая группа:"), WorkGroup);
+    tieLabel(label(QStringLiteral("Рабочая группа:"), WorkGroup), WorkGroup,
+             QStringLiteral("Рабочая группа"));
     RedWorkGroup = redStar(TabSheet1, "RedWorkGroup");
     RedWorkGroup->hide();
     grid->addWidget(RedWorkGroup, row, 1, Qt::AlignTop);
@@ -181,13 +185,8 @@ void TMissionEditForm::buildLayout() {
     auto *deadline = new QHBoxLayout;
     FinishDateTime = new QCheckBox(QStringLiteral("Окончание:"), TabSheet1);
     FinishDateTime->setObjectName(QStringLiteral("FinishDateTime"));
-    FinishNeedDate = new QDateEdit(TabSheet1);
+    FinishNeedDate = new DateBox(TabSheet1);
     FinishNeedDate->setObjectName(QStringLiteral("FinishNeedDate"));
-    FinishNeedDate->setCalendarPopup(true);
-    FinishNeedDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    FinishNeedDate->setMinimumDate(noDate());
-    FinishNeedDate->setSpecialValueText(QStringLiteral(" "));
-    FinishNeedDate->setDate(noDate());
     auto timeBox = [&](QComboBox *&box, const char *name, const QStringList &items) {
         box = new QComboBox(TabSheet1);
         box->setObjectName(QString::fromLatin1(name));

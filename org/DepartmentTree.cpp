@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFont>
 #include <QHash>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <stdexcept>
@@ -53,6 +54,9 @@ DepartmentTree::DepartmentTree(QWidget *parent, bool withAllNode, bool withRefre
     setObjectName(QStringLiteral("DepartmentTree"));
     setHeaderHidden(true);
     setColumnCount(1);
+    // Long names scroll sideways instead of being cut at the pane's edge.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Every department tree draws its nodes in the same small face.

@@ -1,6 +1,7 @@
 #include "ReportParamForm.h"
 
 #include "TReportTableForm.h"
+#include "core/DateBox.h"
 #include "core/Msg.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,10 +26,7 @@ namespace {
 QCalendarWidget *calendar(QWidget *owner, const char *name) {
     auto *c = new QCalendarWidget(owner);
     c->setObjectName(QString::fromLatin1(name));
-    c->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    c->setFirstDayOfWeek(Qt::Monday);
-    c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    c->setGridVisible(true);
+    russianCalendar(c);
     c->setSelectedDate(QDate::currentDate());
     return c;
 }

@@ -176,7 +176,8 @@ private slots:
 
         // The list: bound to "Виды", sorted, default "Гамма", additions allowed.
         d->selectObject(2);
-        QVERIFY(entries(d->ComboDataSource).contains(QStringLiteral("Резолюции"))); // the service list
+        QVERIFY(entries(d->ComboDataSource).contains(QStringLiteral("Резолюции")));   // the service list
+        QCOMPARE(d->ComboDataSource->accessibleName(), QStringLiteral("Справочник")); // not its entry
         const int source = d->ComboDataSource->findText(QStringLiteral("Виды"));
         QVERIFY(source >= 0);
         d->ComboDataSource->setCurrentIndex(source);

@@ -200,6 +200,39 @@ private slots:
         QVERIFY(control->isEnabled());
     }
 
+    // A screen reader names each value by its caption, whatever it holds;
+    // read-only text boxes do not look like ones to type into.
+    void valueNamedByCaptionReadOnlyLooksSo_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value"); // the control that holds the value
+        QTest::addColumn<bool>("textBox");
+        QTest::newRow("text line") << 1 << "Edit" << true;
+        QTest::newRow("multi-line text") << 2 << "Memo" << true;
+        QTest::newRow("list") << 3 << "Combo" << false;
+        QTest::newRow("files") << 4 << "FileList" << false;
+        QTest::newRow("department") << 5 << "NameEdit" << false;
+        QTest::newRow("date") << 8 << "DateEdit" << false;
+    }
+    void valueNamedByCaptionReadOnlyLooksSo() {
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        QFETCH(bool, textBox);
+        std::unique_ptr<TFieldSample> f(TFieldSample::create(kind, nullptr));
+        auto *control = f->findChild<QWidget *>(value);
+        QVERIFY(control);
+        QCOMPARE(control->accessibleName(), TFieldSample::defaultCaption(kind));
+        f->setCaption(QStringLiteral("Вид договора"));
+        QCOMPARE(control->accessibleName(), QStringLiteral("Вид договора"));
+        if (!textBox)
+            return;
+        const QColor editable = control->palette().color(QPalette::Base);
+        f->setReadOnly(true);
+        QCOMPARE(control->palette().color(QPalette::Base), control->palette().color(QPalette::Window));
+        QVERIFY(control->palette().color(QPalette::Base) != editable);
+        f->setReadOnly(false);
+        QCOMPARE(control->palette().color(QPalette::Base), editable);
+    }
+
     void emptyValues() {
         TDateSample date;
         QCOMPARE(date.text(), QStringLiteral("  .  .    "));

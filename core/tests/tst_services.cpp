@@ -93,6 +93,8 @@ private slots:
         QVERIFY(f.TopMenuByHover->isChecked());
         QVERIFY(!f.ExitConfirm->isChecked());
         QVERIFY(!f.Startup->isChecked());
+        QCOMPARE(f.Startup->text(),
+                 QStringLiteral("Запускать при входе в систему")); // desktop autostart, not one OS
         QCOMPARE(f.OKBtn->text(), QStringLiteral("Сохранить"));
     }
 

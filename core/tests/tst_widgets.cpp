@@ -257,6 +257,39 @@ private slots:
         QCOMPARE(g.html(1, 0), QStringLiteral("y"));
     }
 
+    // On a selected row a grey fragment is drawn in the highlight's text
+    // colour, not grey on the highlight.
+    void selectedRowHasNoGreyText() {
+        HtmlGrid g;
+        QFont big = g.font();
+        big.setPointSize(28);
+        big.setBold(true);
+        g.setFont(big);
+        g.setColumnCount(1);
+        g.setRowCount(1);
+        g.setColumnWidth(0, 500);
+        g.resize(540, 200);
+        g.setHtml(0, 0, QStringLiteral("<font color=\"#808080\">(версия 2)</font>"));
+        g.fitRowHeights(20);
+        g.setSelectionBehavior(QAbstractItemView::SelectRows);
+        g.selectRow(0);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const QImage shot = g.viewport()->grab().toImage();
+        const QRect cell = g.visualRect(g.model()->index(0, 0));
+        const QColor highlighted = g.palette().color(QPalette::Active, QPalette::HighlightedText);
+        const QColor highlightedInactive = g.palette().color(QPalette::Inactive, QPalette::HighlightedText);
+        int grey = 0, light = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                grey += c == QColor(0x80, 0x80, 0x80);
+                light += c == highlighted || c == highlightedInactive;
+            }
+        QCOMPARE(grey, 0);
+        QVERIFY(light > 0);
+    }
+
     // Pictures come only from the program: an address or a local file loads nothing.
     void gridLoadsNoOutsideResource() {
         QTemporaryDir dir;

@@ -12,6 +12,7 @@
 #include "org/TSelectWorkerForm.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,9 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <optional>
@@ -773,6 +777,82 @@ private slots:
         f = openAs(creator, late);
         QCOMPARE(f->CaptionBar->text(), QStringLiteral("Просроченное поручение"));
         QVERIFY(!f->CountdownTimer->isActive()); // finished: no countdown
+    }
+
+    // Finishing stops the countdown and leaves no time-left text behind.
+    void finishEndsCountdown() {
+        const int id = mission(2);
+        Db::exec("update MISSION set FINISH_NEED_DATETIME=? where ID=?",
+                 {QDateTime::currentDateTime().addDays(2), id});
+        TMissionEditForm *f = openAs(creator, id);
+        QVERIFY(f->StatusPanel2->text().startsWith(QStringLiteral("<b>Осталось:</b>")));
+        Msg::Recorder rec;
+        rec.answerNext(QMessageBox::Yes);
+        QTest::mouseClick(f->FinishBtn, Qt::LeftButton);
+        QCOMPARE(column(id, "STATUS").toInt(), 5);
+        QVERIFY(!f->CountdownTimer->isActive());
+        QCOMPARE(f->StatusPanel2->text(), QString());
+    }
+
+    // An empty date box takes typed digits; its calendar opens at today, in Russian.
+    void dateBoxTypingAndCalendar() {
+        TMissionEditForm *f = openNew(creator);
+        typeInto(f->MissionTitle, QStringLiteral("Срок"));
+        chooseWorker(f, workerName(), worker);
+        QTest::mouseClick(f->FinishDateTime, Qt::LeftButton);
+        QDateEdit *box = f->FinishNeedDate;
+        QCOMPARE(box->date(), TMissionEditForm::noDate());
+
+        const QDate today = QDate::currentDate();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2)); // the arrow
+        QCalendarWidget *calendar = box->calendarWidget();
+        QVERIFY(calendar && calendar->isVisible());
+        QCOMPARE(calendar->selectedDate(), today);
+        QCOMPARE(calendar->yearShown(), today.year());
+        QCOMPARE(calendar->monthShown(), today.month());
+        QCOMPARE(calendar->locale().language(), QLocale::Russian);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+        QTest::keyClick(calendar, Qt::Key_Escape);
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(box->date(), TMissionEditForm::noDate()); // looking chooses nothing
+
+        const QDate target(today.year() + 1, 3, 15);
+        box->setFocus();
+        QTest::keyClicks(box, target.toString(QStringLiteral("ddMMyyyy")));
+        QCOMPARE(box->date(), target);
+        QCOMPARE(f->FinishNeedTime_h->currentText(), QStringLiteral("8"));
+        Msg::Recorder rec;
+        f->OKBtnClick();
+        QCOMPARE(rec.shown.size(), 0);
+        QCOMPARE(
+            column(Db::scalar("select max(ID) from MISSION").toInt(), "FINISH_NEED_DATETIME").toDateTime(),
+            QDateTime(target, QTime(8, 0)));
+    }
+
+    // At its minimum size the editor shows the whole message editor of "Действия"
+    // without scrolling sideways.
+    void actionsPageFitsAtMinimumSize() {
+        const int id = mission(2);
+        TMissionEditForm *f = openAs(worker, id);
+        QVERIFY(f->PageControl->isTabVisible(1));
+        QMdiSubWindow *frame = f->subWindow();
+        QVERIFY(frame);
+        frame->resize(frame->size() - f->size() + QSize(731, 479));
+        f->PageControl->setCurrentIndex(1);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(f->size(), QSize(731, 479));
+        auto *scroll = f->findChild<QScrollArea *>(QStringLiteral("LogScroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        const QRect view = scroll->viewport()->rect();
+        for (const char *name : {"SaveActionBtn", "ActionAttachment", "AddActionAttachmentBtn",
+                                 "DelActionAttachmentBtn", "RichEditor"}) {
+            auto *control = f->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(control && control->isVisible(), name);
+            const QRect at(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(at.left() >= view.left() && at.right() <= view.right(), name);
+        }
     }
 };
 

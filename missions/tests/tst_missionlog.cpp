@@ -195,6 +195,14 @@ private slots:
         QVERIFY(p->Grid->item(0, 0)->text().startsWith(QStringLiteral("Сегодня  ")));
         QCOMPARE(p->Grid->item(1, 0)->text(),
                  QStringLiteral("В ч е р а  ") + yesterday.toString(QStringLiteral("hh:mm")));
+        // "Сегодня" and the time stay on one line, as drawn in the cell.
+        const QFontMetrics fm(p->Grid->font());
+        for (int r = 0; r < 2; ++r) {
+            const QString text = p->Grid->item(r, 0)->text();
+            const QRect lines =
+                fm.boundingRect(QRect(0, 0, p->Grid->columnWidth(0) - 5, 1000), Qt::TextWordWrap, text);
+            QVERIFY2(lines.height() == fm.height(), qPrintable(text));
+        }
         QCOMPARE(p->Grid->html(0, 1),
                  QStringLiteral("<A href=\"U%1\">Петров<BR>Петр<BR>Петрович</A>").arg(me));
         QCOMPARE(p->Grid->html(1, 2), QStringLiteral("<b>вчера</b>"));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace TestSupport;
 
@@ -224,6 +225,30 @@ private slots:
         f->ReadyBtn->click();
         backToProbe();
         QCOMPARE(probe->received, (QMap<int, QString>{{33, "Оптов Олег"}, {34, "2"}, {35, "3"}}));
+    }
+
+    // A long department name is shown whole: the tree scrolls sideways
+    // rather than cutting it at the pane's edge.
+    void longDepartmentNameShownWhole() {
+        const QString name = QStringLiteral("Управление по работе с ключевыми клиентами и партнёрами "
+                                            "северо-западного региона");
+        addDepartment(name, wholesale, 3);
+        TSelectWorkGroupForm *f = TSelectWorkGroupForm::open(w.get(), probe->windowNumber(), 8, QString(),
+                                                             QString(), {}, QStringLiteral("Группа"),
+                                                             QStringLiteral("MissionSelectWorkGroupForm"));
+        DepartmentTree *t = f->tree();
+        t->expandAll();
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItem *i : t->displayOrder())
+            if (i->text(0) == name)
+                item = i;
+        QVERIFY(item);
+        for (int i = 0; i < 3; ++i) // the header sizes its column on a zero timer
+            QCoreApplication::processEvents();
+        const int needed = t->visualItemRect(item).left() + t->fontMetrics().horizontalAdvance(name);
+        QVERIFY2(needed > t->viewport()->width(), "the name must be longer than the pane");
+        QVERIFY(t->visualItemRect(item).right() >= needed);
+        QVERIFY(t->horizontalScrollBar()->maximum() > 0);
     }
 
     // The post condition is bracketed, so its "or" cannot let in posts or
