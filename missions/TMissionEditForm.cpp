@@ -198,8 +198,10 @@ Party TMissionEditForm::party() const {
     return Party{m_workerId == me, m_creatorId == me};
 }
 
-void TMissionEditForm::applyState(const Current &c) {
+void TMissionEditForm::applyState(const Current &c, bool ownTransition) {
     m_status = c.status;
+    if (!ownTransition || !OKBtn->isEnabled())
+        m_editStatus = c.status;
     m_creatorId = c.creatorId;
     m_processId = c.processId;
     const int me = session().UserId;
@@ -328,6 +330,7 @@ void TMissionEditForm::markChanged() {
 void TMissionEditForm::markSaved() {
     NeedSaveLabel->hide();
     OKBtn->setEnabled(false);
+    m_editStatus = m_status;
 }
 
 // --- countdown
@@ -523,7 +526,11 @@ bool TMissionEditForm::save(bool fromClose) {
         return false;
     }
     QDateTime deadline;
-    const bool creatorFields = m_mode == NewMission || !MissionTitle->isReadOnly();
+    // After a transition of this window the fields are read-only, but edits
+    // made before it are still the creator's to save.
+    const bool ownMove = m_mode == ExistingMission && m_editStatus != m_status;
+    const bool creatorFields = m_mode == NewMission || !MissionTitle->isReadOnly() ||
+                               (ownMove && editRightsFor(m_editStatus, party()).creatorFields);
     if (FinishDateTime->isChecked() && creatorFields) {
         const QDate date = FinishNeedDate->date() == noDate() ? QDate() : FinishNeedDate->date();
         const DeadlineCheck c =
@@ -543,6 +550,7 @@ bool TMissionEditForm::save(bool fromClose) {
     r.missionId = m_mode == NewMission ? 0 : m_missionId;
     r.me = s.UserId;
     r.shownStatus = m_status;
+    r.editedStatus = ownMove ? m_editStatus : -1;
     r.writeFields = creatorFields;
     r.title = title;
     r.description = MissionDescription->toPlainText();
@@ -675,13 +683,13 @@ void TMissionEditForm::transition(Transition t) {
         break;
     }
     refreshLists();
+    applyState(res.now, true);
     const bool processFinish = t == Transition::Finish && m_processId != 0;
     if (t == Transition::Discard || processFinish) {
-        markSaved();
+        // Unsaved edits are not dropped silently: the close asks about them.
         closeWindow();
         return;
     }
-    applyState(res.now);
     LogPage->loadFirstPage();
 }
 
