@@ -263,7 +263,10 @@ private slots:
         QCOMPARE(rec.opened.size(), 1);
         const QString path = rec.opened.first().toLocalFile();
         QVERIFY(QFileInfo(path).size() > 0);
-        QCOMPARE(activeAfterClose(w.get()), opens ? caller : static_cast<TChildForm *>(t));
+        TChildForm *active = activeAfterClose(w.get());
+        QVERIFY(active);
+        QCOMPARE(active->windowName(),
+                 opens ? QStringLiteral("MissionReportForm2") : QStringLiteral("MissionReportTableForm1"));
         QCOMPARE(w->findChildWindow(QStringLiteral("MissionReportTableForm1")) != nullptr, !opens);
         if (opens) {
             QVERIFY(rec.shown.isEmpty());
