@@ -77,10 +77,10 @@ bool Msg::askText(const QString &title, const QString &label, QString *value) {
     return ok;
 }
 
-void Desktop::open(const QUrl &url) {
+bool Desktop::open(const QUrl &url) {
     if (auto *r = Msg::recorder()) {
         r->opened << url;
-        return;
+        return !r->openFails;
     }
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }

@@ -43,6 +43,8 @@ public:
     void answerNext(Button b) { answers << b; }
     QList<Shown> shown;
     QList<QUrl> opened;
+    // The desktop refuses to open what it is given (no application for it).
+    bool openFails = false;
     QList<Button> answers;
     // Answers for the next askText calls in order; none left means cancelled.
     QStringList textAnswers;
@@ -51,6 +53,7 @@ Recorder *recorder();
 } // namespace Msg
 
 namespace Desktop {
-// Opens a file or address with the desktop's default application.
-void open(const QUrl &url);
+// Opens a file or address with the desktop's default application; false
+// when the desktop could not.
+bool open(const QUrl &url);
 } // namespace Desktop

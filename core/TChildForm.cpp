@@ -39,6 +39,8 @@ void TChildForm::setCaller(int windowNumber) {
         for (TChildForm *w : m_main->childWindows())
             if (w->windowNumber() == windowNumber)
                 m_callerWindow = w;
+    if (m_callerWindow)
+        m_opener = m_callerWindow;
 }
 
 void TChildForm::replyToCaller(int slot, const QString &value) {
@@ -84,6 +86,7 @@ void TChildForm::closeEvent(QCloseEvent *e) {
     }
     m_closeApproved = false;
     m_closed = true;
+    m_closingActive = m_main && m_main->activeChild() == this;
     if (m_main)
         for (const QString &family : dependentFamilies())
             m_main->CloseWindowFamily(family);
@@ -101,6 +104,8 @@ void TChildForm::closeEvent(QCloseEvent *e) {
     if (frame && !m_frameClosing) {
         frame->hide();
         frame->deleteLater();
+        if (m_main)
+            m_main->returnToOpener(this);
     }
 }
 
@@ -111,6 +116,10 @@ void ChildFrame::closeEvent(QCloseEvent *e) {
     QMdiSubWindow::closeEvent(e);
     if (child && !e->isAccepted())
         child->m_frameClosing = false;
+    // Only now: the work area has already handed activation to some other
+    // window while the closing one was hidden.
+    if (child && e->isAccepted() && child->m_main)
+        child->m_main->returnToOpener(child);
 }
 
 void TChildForm::setWindowKeys(const std::function<void()> &onEnter) {

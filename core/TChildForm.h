@@ -67,6 +67,10 @@ private:
     bool m_closed = false;
     QPointer<TChildForm> m_callerWindow;
     int m_callerNumber = 0;
+    // The window that was active when this one opened (or its caller): it
+    // comes back to the front when this one closes as the active window.
+    QPointer<TChildForm> m_opener;
+    bool m_closingActive = false;
     QSize m_designedSize; // the size the window gave itself, if any
 };
 

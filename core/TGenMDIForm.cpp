@@ -456,6 +456,7 @@ void TGenMDIForm::refuseWindow() {
 }
 
 void TGenMDIForm::registerChild(TChildForm *f, int number, const QString &name, int icon) {
+    f->m_opener = activeChild();
     f->m_number = number;
     f->m_icon = icon;
     f->setObjectName(name);
@@ -776,8 +777,27 @@ bool TGenMDIForm::closeAllChildren() {
             return false;
         }
     // A window closing its dependents may have closed later ones already.
+    m_closingAll = true;
     for (const QPointer<TChildForm> &f : open)
         if (f && m_windows.value(f->m_number) == f)
             f->closeWindow();
+    m_closingAll = false;
     return m_windows.isEmpty();
+}
+
+void TGenMDIForm::returnToOpener(TChildForm *closed) {
+    if (!closed->m_closingActive || m_closingAll)
+        return;
+    closed->m_closingActive = false;
+    TChildForm *opener = closed->m_opener;
+    // Not one that is closing itself (its dependents close first) or whose
+    // number went to another window meanwhile.
+    if (!opener || opener->m_closed || m_windows.value(opener->m_number) != opener)
+        return;
+    if (QMdiSubWindow *sub = opener->subWindow()) {
+        const bool wasActive = m_mdi->activeSubWindow() == sub;
+        activateFrame(sub);
+        if (wasActive)
+            opener->activated();
+    }
 }

@@ -45,6 +45,9 @@ public:
     // false (nothing closed) when one refuses.
     bool closeAllChildren();
     void releaseChild(TChildForm *child);
+    // A window closed while active hands the front back to the window that
+    // opened it, which then reads its reply slots at once.
+    void returnToOpener(TChildForm *closed);
     void pressWindowButton(int number);
 
     // Creates a child window under a fixed or family name; nullptr (after
@@ -173,6 +176,7 @@ private:
     bool m_menuEnabled = false; // side-menu buttons appear after login
     bool m_topMenuByHover = false;
     bool m_exitConfirm = true;
+    bool m_closingAll = false;
     UpdateCheck *m_update = nullptr;
     QAction *F1KeyBtn = nullptr;
 };

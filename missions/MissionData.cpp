@@ -339,7 +339,8 @@ SaveResult save(const SaveRequest &r) {
         now = *c;
         // A status moved on meanwhile, or a party who is no longer one,
         // must not write over what the other client did.
-        const EditRights rights = editRightsFor(c->status, partyOf(*c, r.me));
+        const int editedIn = r.editedStatus < 0 ? c->status : r.editedStatus;
+        const EditRights rights = editRightsFor(editedIn, partyOf(*c, r.me));
         if (c->status != r.shownStatus || !rights.workGroup || (r.writeFields && !rights.creatorFields)) {
             res.outcome = SaveOutcome::Changed;
             res.status = c->status;

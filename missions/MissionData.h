@@ -125,6 +125,10 @@ struct SaveRequest {
     // What the window showed when it loaded (existing missions): a save that
     // finds another status or no right of the user left refuses.
     int shownStatus = New;
+    // The status the edits were made in, when this window itself moved the
+    // mission on since (a finish with the title still unsaved): the edits
+    // keep the rights they were made with. -1: the shown status.
+    int editedStatus = -1;
     bool writeFields = true; // title, description, worker and deadline
     QString title;
     QString description;

@@ -199,8 +199,10 @@ Party TMissionEditForm::party() const {
     return Party{m_workerId == me, m_creatorId == me};
 }
 
-void TMissionEditForm::applyState(const Current &c) {
+void TMissionEditForm::applyState(const Current &c, bool ownTransition) {
     m_status = c.status;
+    if (!ownTransition || !OKBtn->isEnabled())
+        m_editStatus = c.status;
     m_creatorId = c.creatorId;
     m_processId = c.processId;
     const int me = session().UserId;
@@ -332,6 +334,7 @@ void TMissionEditForm::markChanged() {
 void TMissionEditForm::markSaved() {
     NeedSaveLabel->hide();
     OKBtn->setEnabled(false);
+    m_editStatus = m_status;
 }
 
 // --- countdown
@@ -527,7 +530,11 @@ bool TMissionEditForm::save(bool fromClose) {
         return false;
     }
     QDateTime deadline;
-    const bool creatorFields = m_mode == NewMission || !MissionTitle->isReadOnly();
+    // After a transition of this window the fields are read-only, but edits
+    // made before it are still the creator's to save.
+    const bool ownMove = m_mode == ExistingMission && m_editStatus != m_status;
+    const bool creatorFields = m_mode == NewMission || !MissionTitle->isReadOnly() ||
+                               (ownMove && editRightsFor(m_editStatus, party()).creatorFields);
     if (FinishDateTime->isChecked() && creatorFields) {
         const QDate date = FinishNeedDate->date() == noDate() ? QDate() : FinishNeedDate->date();
         const DeadlineCheck c =
@@ -547,6 +554,7 @@ bool TMissionEditForm::save(bool fromClose) {
     r.missionId = m_mode == NewMission ? 0 : m_missionId;
     r.me = s.UserId;
     r.shownStatus = m_status;
+    r.editedStatus = ownMove ? m_editStatus : -1;
     r.writeFields = creatorFields;
     r.title = title;
     r.description = MissionDescription->toPlainText();
@@ -679,13 +687,13 @@ void TMissionEditForm::transition(Transition t) {
         break;
     }
     refreshLists();
+    applyState(res.now, true);
     const bool processFinish = t == Transition::Finish && m_processId != 0;
     if (t == Transition::Discard || processFinish) {
-        markSaved();
+        // Unsaved edits are not dropped silently: the close asks about them.
         closeWindow();
         return;
     }
-    applyState(res.now);
     LogPage->loadFirstPage();
 }
 

@@ -182,7 +182,9 @@ private:
     void prepareNew();
     void loadExisting(const MissionData::Mission &m);
     // Buttons, rights, heading and countdown for the stored state.
-    void applyState(const MissionData::Current &c);
+    // ownTransition: this window moved the mission on; unsaved edits keep
+    // the status they were made in.
+    void applyState(const MissionData::Current &c, bool ownTransition = false);
     void setFieldsEditable(bool creatorFields, bool workGroup);
     void setDeadline(const QDateTime &deadline);
     QDateTime enteredDeadline() const;
@@ -205,6 +207,7 @@ private:
     int m_documentId = 0;
     int m_processId = 0;
     int m_status = MissionData::New;
+    int m_editStatus = MissionData::New; // the status the unsaved edits were made in
     int m_creatorId = 0;
     int m_workerId = 0;
     bool m_workerChanged = false;

@@ -403,7 +403,13 @@ QString TReportTableForm::ExportBtnClick() {
         Msg::error(error);
         return {};
     }
-    Desktop::open(QUrl::fromLocalFile(path));
+    // The table stays for another try when the workbook cannot be shown.
+    if (!Desktop::open(QUrl::fromLocalFile(path))) {
+        Msg::error(QStringLiteral("Отчет записан в файл, но открыть его не удалось:\n") +
+                   QDir::toNativeSeparators(path) +
+                   QStringLiteral("\nОткройте этот файл в программе для работы с таблицами."));
+        return path;
+    }
     closeWindow();
     return path;
 }

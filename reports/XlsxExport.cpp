@@ -32,8 +32,39 @@ bool isInteger(const QString &text, double &value) {
     return true;
 }
 
+// The library's own texts are English; the user reads Russian.
 QString failure(lxw_error e) {
-    return QStringLiteral("Не удалось записать книгу: ") + QString::fromUtf8(lxw_strerror(e));
+    QString why;
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        why = QStringLiteral("недостаточно памяти.");
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        why = QStringLiteral("файл не создается (нет папки или прав на запись).");
+        break;
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        why = QStringLiteral("ошибка временного файла (нет места на диске или прав на запись).");
+        break;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        why = QStringLiteral("ошибка упаковки файла (нет места на диске?).");
+        break;
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        why = QStringLiteral("текст ячейки длиннее 32767 знаков.");
+        break;
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        why = QStringLiteral("таблица больше, чем вмещает лист книги.");
+        break;
+    default:
+        why = QStringLiteral("внутренняя ошибка (код %1).").arg(int(e));
+        break;
+    }
+    return QStringLiteral("Не удалось записать книгу: ") + why;
 }
 
 } // namespace

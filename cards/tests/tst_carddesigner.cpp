@@ -574,6 +574,37 @@ private slots:
         QCOMPARE(CardData::params(card).keepTime, 0);
     }
 
+    // The options hand the front back to the window that opened them (the
+    // list or the designer), though another window was opened first.
+    void optionsBringTheirOpenerBack_data() {
+        QTest::addColumn<bool>("fromDesigner");
+        QTest::newRow("list") << false;
+        QTest::newRow("designer") << true;
+    }
+    void optionsBringTheirOpenerBack() {
+        QFETCH(bool, fromDesigner);
+        const int first = addCard(QStringLiteral("Акт"));
+        addCard(QStringLiteral("Приказ"));
+        TDocumentCardParamForm::open(w.get(), first, QStringLiteral("Акт"));
+        TDocumentCardManager *list = TDocumentCardManager::open(w.get());
+        list->selectName(QStringLiteral("Приказ"));
+        TChildForm *opener = list;
+        if (fromDesigner) {
+            list->EditBtn->click();
+            opener = w->findChildWindow(QStringLiteral("DocumentCardEditor1"));
+            QVERIFY(opener);
+            qobject_cast<TDocumentCardEditor *>(opener)->ParamsBtn->click();
+        } else {
+            list->ParamsBtn->click();
+        }
+        auto *p = qobject_cast<TDocumentCardParamForm *>(
+            w->findChildWindow(QStringLiteral("DocumentCardParamForm2")));
+        QVERIFY(p);
+        QCOMPARE(w->activeChild(), p);
+        p->OKBtn->click();
+        QCOMPARE(activeAfterClose(w.get()), opener);
+    }
+
     // Closing the list closes the windows it opened.
     void closingTheListClosesItsFamily() {
         const int card = addCard(QStringLiteral("Семья"));

@@ -390,8 +390,8 @@ private slots:
         settle();
         QVERIFY(!mw->childWindows().contains(s));
         QCOMPARE(valueRows(list), (QStringList{"Почта:1", "Курьер:0", "Курьер:1"}));
-        QCOMPARE(mw->reply(v->windowNumber(), TDataStringsEditForm::kValueSlot), QStringLiteral("Курьер"));
-        mw->showChild(v);
+        // The values window is back in front and has read its slot already.
+        QCOMPARE(activeAfterClose(mw.get()), v);
         QCOMPARE(mw->reply(v->windowNumber(), TDataStringsEditForm::kValueSlot), QString());
         QCOMPARE(shown(v->DataStrings), (QStringList{" Почта", " Курьер"}));
         QCOMPARE(v->StatusCount->text(), QStringLiteral("Всего значений:  <b>2</b>"));
@@ -442,6 +442,25 @@ private slots:
         QCOMPARE(valueRows(list), (QStringList{"Почта России:1", "Курьер:0", "Курьер:0"}));
         QCOMPARE(shown(v->DataStrings), QStringList{" Почта России"});
         QCOMPARE(v->StatusCount->text(), QStringLiteral("Всего значений:  <b>1</b>"));
+    }
+
+    // The value dialog hands the front back to the values window that opened
+    // it, though another values window was opened first; the new value shows at once.
+    void valueDialogBringsItsListBack() {
+        addList(QStringLiteral("Первый"));
+        addList(QStringLiteral("Второй"));
+        login(1, 1, 1);
+        TDataSourceManager *m = manager();
+        QVERIFY(m->openValues(QStringLiteral("Первый")));
+        TDataStringsEditForm *v = m->openValues(QStringLiteral("Второй"));
+        QVERIFY(v);
+        v->NewBtn->click();
+        TDataSourceStringForm *s = window<TDataSourceStringForm>();
+        QVERIFY(s);
+        type(s->Value, QStringLiteral("Срочно"));
+        s->OKBtn->click();
+        QCOMPARE(activeAfterClose(mw.get()), v);
+        QCOMPARE(shown(v->DataStrings), QStringList{" Срочно"});
     }
 
     // Closing the lists closes their dialogs and values windows; closing a

@@ -131,6 +131,36 @@ private slots:
         QCOMPARE(caller->received, QStringList({"Выбрано"}));
     }
 
+    // A window closed while active hands the front back to the window that
+    // opened it, which reads its slots at once, whatever was opened before;
+    // one closed in the background leaves the front alone.
+    void closeReturnsToOpener_data() {
+        QTest::addColumn<bool>("byFrame");
+        QTest::newRow("closes itself") << false;
+        QTest::newRow("frame closed") << true;
+    }
+    void closeReturnsToOpener() {
+        QFETCH(bool, byFrame);
+        TProbeForm *first = open("First");
+        TProbeForm *caller = open("Caller");
+        TProbeForm *picker = open("Picker");
+        w->setReply(caller->windowNumber(), 1, "Выбрано");
+        if (byFrame)
+            picker->subWindow()->close();
+        else
+            picker->close();
+        QCOMPARE(activeAfterClose(w.get()), caller);
+        QCOMPARE(caller->received, QStringList({"Выбрано"}));
+
+        TProbeForm *background = open("Background");
+        w->mdiArea()->setActiveSubWindow(first->subWindow());
+        if (byFrame)
+            background->subWindow()->close();
+        else
+            background->close();
+        QCOMPARE(activeAfterClose(w.get()), first);
+    }
+
     // A window that refuses to close keeps its number, name and button.
     void refusedCloseKeepsEverything() {
         TProbeForm *a = open("Editor");

@@ -9,6 +9,7 @@
 #include "missions/MissionsModule.h"
 #include "missions/TMissionEditForm.h"
 #include "org/DepartmentTree.h"
+#include "org/TSelectWorkGroupForm.h"
 #include "org/TSelectWorkerForm.h"
 
 #include <QAbstractButton>
@@ -701,6 +702,102 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!editor());
         QCOMPARE(Db::scalar("select count(*) from MISSION").toInt(), 1);
+    }
+
+    // A transition made by this window is no change of another user: edits
+    // made before it are still saved on close. A move by another client
+    // after it is still refused.
+    void ownTransitionThenSaveOnClose_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("byWorker");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("status");
+        QTest::newRow("finish") << "FinishBtn" << false << QString() << 5;
+        QTest::newRow("archive") << "ShelveBtn" << false << QString() << 7;
+        QTest::newRow("decline, group edited") << "DiscardBtn" << true << QString() << 3;
+        QTest::newRow("finish, then returned elsewhere")
+            << "FinishBtn" << false << "update MISSION set STATUS=1 where ID=?" << 1;
+    }
+    void ownTransitionThenSaveOnClose() {
+        QFETCH(QString, button);
+        QFETCH(bool, byWorker);
+        QFETCH(QString, meanwhile);
+        QFETCH(int, status);
+        const int id = byWorker ? mission(1, 0, {}, creator, other) : mission(2);
+        TMissionEditForm *f = openAs(byWorker ? other : creator, id);
+        if (byWorker)
+            chooseGroup(f, {memberName()});
+        else
+            f->MissionTitle->setText(QStringLiteral("Новый заголовок"));
+        QVERIFY(f->OKBtn->isEnabled());
+        Msg::Recorder rec;
+        rec.answerNext(QMessageBox::Yes); // the transition's question
+        rec.answerNext(QMessageBox::Yes); // save on close
+        child<QPushButton>(f, button)->click();
+        if (!meanwhile.isEmpty())
+            Db::exec(meanwhile, {id});
+        if (editor())
+            f->CancelBtn->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(column(id, "STATUS").toInt(), status);
+        const bool refused = !meanwhile.isEmpty();
+        QCOMPARE(rec.shown.size(), refused ? 3 : 2);
+        QCOMPARE(rec.shown.last().title,
+                 refused ? QStringLiteral("Ошибка") : QStringLiteral("Закрытие окна"));
+        QCOMPARE(rec.shown.last().text.startsWith(QStringLiteral("Поручение изменено другим пользователем.")),
+                 refused);
+        QCOMPARE(editor() != nullptr, refused);
+        if (byWorker)
+            QCOMPARE(Db::scalar("select count(*) from MISSION_WORKGROUP where MISSION_ID=? and USER_ID=? "
+                                "and ACTUAL=1",
+                                {id, member})
+                         .toInt(),
+                     1);
+        else
+            QCOMPARE(column(id, "TITLE").toString(),
+                     refused ? QStringLiteral("Отчёт за квартал") : QStringLiteral("Новый заголовок"));
+    }
+
+    // Both pickers hand the caller the front back, with the choice shown at
+    // once, though another window was opened before the editor.
+    void pickersBringTheEditorBack_data() {
+        QTest::addColumn<bool>("group");
+        QTest::newRow("worker") << false;
+        QTest::newRow("work group") << true;
+    }
+    void pickersBringTheEditorBack() {
+        QFETCH(bool, group);
+        w->sideButton(QStringLiteral("MissionBtn"))->click();
+        QVERIFY(w->findChildWindow(QStringLiteral("MissionForm")));
+        TMissionEditForm *f = openNew(creator);
+        QCOMPARE(w->activeChild(), f);
+        if (group) {
+            f->WorkGroupManagerBtn->click();
+            auto *picker =
+                qobject_cast<TSelectWorkGroupForm *>(w->findChildWindow("MissionSelectWorkGroupForm1"));
+            QVERIFY(picker);
+            picker->DepartmentTreeClick(picker->tree()->allNode());
+            const QList<QListWidgetItem *> found =
+                picker->UserList->findItems(memberName(), Qt::MatchExactly);
+            QVERIFY(!found.isEmpty());
+            found.first()->setCheckState(Qt::Checked);
+            picker->ReadyBtn->click();
+        } else {
+            f->SelectWorkerBtn->click();
+            auto *picker = qobject_cast<TSelectWorkerForm *>(w->findChildWindow("MissionSelectWorkerForm1"));
+            QVERIFY(picker);
+            picker->DepartmentTreeClick(picker->tree()->allNode());
+            const QList<QListWidgetItem *> found =
+                picker->UserList->findItems(memberName(), Qt::MatchExactly);
+            QVERIFY(!found.isEmpty());
+            picker->UserList->setCurrentItem(found.first());
+            picker->SelectBtn->click();
+        }
+        QCOMPARE(activeAfterClose(w.get()), f);
+        if (group)
+            QCOMPARE(f->workGroupNames(), QStringList{memberName()});
+        else
+            QCOMPARE(f->Worker->text(), memberName());
     }
 
     // Removed files are superseded, new ones stored once however often the

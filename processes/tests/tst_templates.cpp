@@ -344,8 +344,8 @@ private slots:
         p->PostListBox->item(1)->setCheckState(Qt::Checked);   // Начальник
         QCOMPARE(p->StatusBar->text(), QStringLiteral("Количество выбранных должностей:  <b>2</b>"));
         p->OKBtn->click();
-        flush();
-        f->activated();
+        // The editor is back in front and shows the choice without being looked for.
+        QCOMPARE(activeAfterClose(mw.get()), f);
         QVERIFY(f->changed());
         QCOMPARE(f->route().cell(1, 1).ids, (QList<int>{clerk, chief}));
         QCOMPARE(cellText(f, 1, 1), RouteGrid::markup({"Делопроизводитель", "Начальник"}));

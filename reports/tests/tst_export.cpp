@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -239,6 +240,56 @@ private slots:
         QCOMPARE(rec.shown.first().title, QStringLiteral("Ошибка"));
         QVERIFY(rec.opened.isEmpty());
         QVERIFY(w->findChildWindow(QStringLiteral("MissionReportTableForm1")));
+    }
+
+    // The desktop cannot open the workbook: the user is told in Russian where
+    // the written file is, and the table stays. An export that opens it
+    // closes the table and hands the front back to its report window.
+    void exportOpenedOrNot_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("opened") << true;
+        QTest::newRow("not opened") << false;
+    }
+    void exportOpenedOrNot() {
+        QFETCH(bool, opens);
+        TMissionReportForm::open(w.get()); // opened first, and not the caller
+        Msg::Recorder rec;
+        rec.openFails = !opens;
+        TReportTableForm *t = report(dept, QStringLiteral("Отдел «Север»"));
+        QVERIFY(t);
+        auto *caller = w->findChildWindow(QStringLiteral("MissionReportForm2"));
+        QVERIFY(caller);
+        QTest::mouseClick(t->ExportBtn, Qt::LeftButton);
+        QCOMPARE(rec.opened.size(), 1);
+        const QString path = rec.opened.first().toLocalFile();
+        QVERIFY(QFileInfo(path).size() > 0);
+        TChildForm *active = activeAfterClose(w.get());
+        QVERIFY(active);
+        QCOMPARE(active->windowName(),
+                 opens ? QStringLiteral("MissionReportForm2") : QStringLiteral("MissionReportTableForm1"));
+        QCOMPARE(w->findChildWindow(QStringLiteral("MissionReportTableForm1")) != nullptr, !opens);
+        if (opens) {
+            QVERIFY(rec.shown.isEmpty());
+        } else {
+            QCOMPARE(rec.shown.size(), 1);
+            QVERIFY(
+                rec.shown.first().text.startsWith(QStringLiteral("Отчет записан в файл, но открыть его")));
+            QVERIFY(rec.shown.first().text.contains(QDir::toNativeSeparators(path)));
+        }
+        QFile::remove(path);
+    }
+
+    // The library's reasons come in Russian, not its own English texts.
+    void writeFailureInRussian() {
+        XlsxExport::Sheet sheet;
+        sheet.name = QStringLiteral("Отчет");
+        sheet.headers = {QStringLiteral("ФИО")};
+        const QString path = work.filePath(QStringLiteral("нет такой папки/отчет.xlsx"));
+        const QString error = XlsxExport::write(path, sheet);
+        QVERIFY(error.startsWith(QStringLiteral("Не удалось ")));
+        QVERIFY2(!QString(error).remove(path).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(path));
     }
 
     // A large table: every row written, numbers stay numbers.

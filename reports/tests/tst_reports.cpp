@@ -4,6 +4,8 @@
 #include "core/Db.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "org/DepartmentTree.h"
+#include "org/TDepartmentForm.h"
 #include "reports/ReportData.h"
 #include "reports/ReportsModule.h"
 #include "reports/TDocumentReportForm.h"
@@ -447,6 +449,21 @@ private slots:
         f->closeWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(w->childWindows().size(), 0);
+    }
+
+    // The department picker hands the front back to its report window, which
+    // shows the choice at once, though another report window opened first.
+    void departmentPickerBringsTheCallerBack() {
+        open(w.get(), Family::Documents);
+        ReportParamForm *f = open(w.get(), Family::Missions);
+        f->DepartmentEditBtn->click();
+        auto *picker = qobject_cast<TDepartmentForm *>(w->activeChild());
+        QVERIFY(picker);
+        QVERIFY(picker->tree()->selectByName(QStringLiteral("Склад")));
+        picker->SelectBtn->click();
+        QCOMPARE(activeAfterClose(w.get()), f);
+        QCOMPARE(f->DepartmentInfo->text(), QStringLiteral("Склад"));
+        QCOMPARE(f->departmentId(), d2);
     }
 
     void emptyDepartmentShowsNoData() {

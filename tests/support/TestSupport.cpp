@@ -157,4 +157,11 @@ void typeText(QWidget *w, const QString &text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+TChildForm *activeAfterClose(TGenMDIForm *w) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return w->activeChild();
+}
+
 } // namespace TestSupport

@@ -16,6 +16,7 @@
 #include "core/TDM.h"
 
 class SidePanel;
+class TChildForm;
 class TGenMDIForm;
 
 namespace TestSupport {
@@ -95,6 +96,13 @@ QString linkSuffix(const SidePanel *panel, const QString &anchor);
 
 // Types text of any script into the focused widget (keyClicks handles Latin-1 only).
 void typeText(QWidget *w, const QString &text);
+
+// --- which window the user faces after a close
+// The child window that is active once the closed one is really gone (its
+// pending events and deferred deletion done): after a picker or dialog
+// closes, its caller, which has read its reply slots by then.
+TChildForm *activeAfterClose(TGenMDIForm *w);
+// ---
 
 template <class T> T *child(QObject *root, const QString &name) {
     return root->findChild<T *>(name);
