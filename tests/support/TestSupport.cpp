@@ -69,6 +69,19 @@ bool useServer(Env &env) {
     return true;
 }
 
+bool TwoClients::start(int lockTimeout) {
+    env = std::make_unique<Env>(Env::Data::Empty, false);
+    if (!useServer(*env))
+        return false;
+    other = secondClient(lockTimeout);
+    return true;
+}
+
+void TwoClients::stop() {
+    other.reset();
+    env.reset();
+}
+
 std::unique_ptr<DbConnection> secondClient(int lockTimeout) {
     DbConfig cfg = DbConfig::load();
     cfg.lockTimeout = lockTimeout;
