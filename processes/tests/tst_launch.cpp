@@ -792,24 +792,13 @@ private slots:
 
 // Two workplaces launch on one project at the same moment, on the private
 // server of the test run: the second waits for the first and is refused.
-class TstLaunchTwoClients : public QObject {
+class TstLaunchTwoClients : public TwoClientTest {
     Q_OBJECT
-    TwoClients clients;
 
 private slots:
-    void init() {
-        if (!clients.start())
-            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
-    }
-    void cleanup() { clients.stop(); }
-
     // The first launch is held open until the second has tried; whether the
     // first commits or rolls back, exactly one process runs on the document.
-    void oneLaunchPerProject_data() {
-        QTest::addColumn<bool>("commit");
-        QTest::newRow("first commits") << true;
-        QTest::newRow("first rolls back") << false;
-    }
+    void oneLaunchPerProject_data() { commitOrRollBack(); }
     void oneLaunchPerProject() {
         QFETCH(bool, commit);
         const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);

@@ -575,24 +575,13 @@ private slots:
 
 // Two scheme editors save a new blank for one element at the same moment, on
 // the private server of the test run.
-class TstMissionBlanksTwoClients : public QObject {
+class TstMissionBlanksTwoClients : public TwoClientTest {
     Q_OBJECT
-    TwoClients clients;
 
 private slots:
-    void init() {
-        if (!clients.start())
-            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
-    }
-    void cleanup() { clients.stop(); }
-
     // The first save is held open until the second has tried: the element
     // keeps one blank, the second's, as if the two had saved one after the other.
-    void oneBlankPerElement_data() {
-        QTest::addColumn<bool>("commit");
-        QTest::newRow("first commits") << true;
-        QTest::newRow("first rolls back") << false;
-    }
+    void oneBlankPerElement_data() { commitOrRollBack(); }
     void oneBlankPerElement() {
         QFETCH(bool, commit);
         const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);

@@ -886,17 +886,10 @@ private slots:
 
 // Two clients restarting one document at once, on the private server of the
 // test run: the second waits for the first and then finds nothing to do.
-class TstVersionsTwoClients : public QObject {
+class TstVersionsTwoClients : public TwoClientTest {
     Q_OBJECT
-    TwoClients clients;
 
 private slots:
-    void init() {
-        if (!clients.start())
-            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
-    }
-    void cleanup() { clients.stop(); }
-
     void secondReturnWaitsAndIsRefused() {
         const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
         const int dep = rootDepartment();

@@ -82,6 +82,21 @@ void TwoClients::stop() {
     env.reset();
 }
 
+void TwoClientTest::commitOrRollBack() {
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("first commits") << true;
+    QTest::newRow("first rolls back") << false;
+}
+
+void TwoClientTest::init() {
+    if (!clients.start())
+        QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
+}
+
+void TwoClientTest::cleanup() {
+    clients.stop();
+}
+
 std::unique_ptr<DbConnection> secondClient(int lockTimeout) {
     DbConfig cfg = DbConfig::load();
     cfg.lockTimeout = lockTimeout;

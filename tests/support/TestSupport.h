@@ -56,6 +56,19 @@ struct TwoClients {
     void stop();
 };
 
+// A test object whose functions run with both clients; each skips when no
+// server was started for the run.
+class TwoClientTest : public QObject {
+    Q_OBJECT
+protected:
+    TwoClients clients;
+    // The rows of a race whose first client commits or rolls back ("commit").
+    static void commitOrRollBack();
+private slots:
+    void init();
+    void cleanup();
+};
+
 // Runs `second` on the other client's connection in a thread while this
 // thread holds `first` open; 700 ms later ends `first` (commit, or roll back
 // when commit is false) and waits for the thread. Tells whether the second
