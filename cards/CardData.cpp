@@ -1,6 +1,7 @@
 #include "CardData.h"
 
 #include "core/Db.h"
+#include "org/OrgData.h"
 
 namespace CardData {
 
@@ -30,6 +31,18 @@ QStringList visibleNames() {
                   QStringLiteral("NAME"));
 }
 
+QList<Card> visibleCards() {
+    QList<Card> out;
+    for (const Row r : Db::select(QStringLiteral("select ID, NAME from DOCUMENT_CARD where VISIBLE=1")))
+        out << Card{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
+    return out;
+}
+
+QString visibleName(int id) {
+    return Db::scalar(QStringLiteral("select NAME from DOCUMENT_CARD where ID=? and VISIBLE=1"), {id})
+        .toString();
+}
+
 int idByName(const QString &name) {
     return Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME=? and VISIBLE=1"), {name})
         .toInt();
@@ -40,31 +53,43 @@ QString nameById(int id) {
 }
 
 Outcome create(const QString &name, int *newId) {
-    Transaction t;
-    if (nameTaken(name))
-        return Outcome::Duplicate;
-    const int id = Db::insertReturningId(
-        QStringLiteral("insert into DOCUMENT_CARD (NAME, REMARK_TYPE) values (?, 1) returning ID"),
-        {name.left(255)});
-    t.commit();
+    const QString n = name.left(255);
+    int id = 0;
+    const Outcome done = OrgData::unlessDuplicate<Outcome>(
+        [&] {
+            if (nameTaken(n))
+                return Outcome::Duplicate;
+            OrgData::beforeWrite();
+            id = Db::insertReturningId(
+                QStringLiteral("insert into DOCUMENT_CARD (NAME, REMARK_TYPE) values (?, 1) returning ID"),
+                {n});
+            return Outcome::Done;
+        },
+        Outcome::Duplicate);
     if (newId)
-        *newId = id;
-    return Outcome::Done;
+        *newId = done == Outcome::Done ? id : 0;
+    return done;
 }
 
-Outcome rename(const QString &oldName, const QString &newName) {
-    Transaction t;
-    if (nameTaken(newName))
-        return Outcome::Duplicate;
-    const int n =
-        Db::execAffected(QStringLiteral("update DOCUMENT_CARD set NAME=? where NAME=? and VISIBLE=1"),
-                         {newName.left(255), oldName});
-    t.commit();
-    return n == 0 ? Outcome::Gone : Outcome::Done;
+Outcome rename(int id, const QString &newName) {
+    const QString n = newName.left(255);
+    return OrgData::unlessDuplicate<Outcome>(
+        [&] {
+            if (nameTaken(n))
+                return Outcome::Duplicate;
+            OrgData::beforeWrite();
+            const int renamed = Db::execAffected(
+                QStringLiteral("update DOCUMENT_CARD set NAME=? where ID=? and VISIBLE=1"), {n, id});
+            return renamed == 0 ? Outcome::Gone : Outcome::Done;
+        },
+        Outcome::Duplicate);
 }
 
-void hide(const QString &name) {
-    Db::exec(QStringLiteral("update DOCUMENT_CARD set VISIBLE=0 where NAME=? and VISIBLE=1"), {name});
+Outcome hide(int id) {
+    return Db::execAffected(QStringLiteral("update DOCUMENT_CARD set VISIBLE=0 where ID=? and VISIBLE=1"),
+                            {id}) == 0
+               ? Outcome::Gone
+               : Outcome::Done;
 }
 
 QList<CardObject> objects(int cardId) {

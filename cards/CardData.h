@@ -5,7 +5,9 @@
 #include <QStringList>
 
 // The statements of the card list, the card designer and the card options.
-// A card is found by its name among the visible ones; names are always bound.
+// The list window acts on a card by its ID; visible names are held unique by
+// the database, so the loser of two simultaneous writes gets the duplicate
+// answer. Names are always bound.
 namespace CardData {
 
 // Field kinds as stored in DOCUMENT_CARD_OBJECT.OBJECT_TYPE.
@@ -24,15 +26,21 @@ bool isKnownKind(int kind);
 
 // --- cards
 QStringList visibleNames();
+struct Card {
+    int id = 0;
+    QString name;
+};
+QList<Card> visibleCards();        // in the order the server returns them
 int idByName(const QString &name); // 0 when no visible card has the name
 QString nameById(int id);          // empty when none
+QString visibleName(int id);       // empty when the card is deleted or missing
 enum class Outcome { Done, Duplicate, Gone };
 // Inserts a card with the first 255 characters of the name; newId gets its ID.
 Outcome create(const QString &name, int *newId = nullptr);
-// Renames the visible card of that name.
-Outcome rename(const QString &oldName, const QString &newName);
-// Hides the visible card of that name.
-void hide(const QString &name);
+// Renames the visible card with that ID.
+Outcome rename(int id, const QString &newName);
+// Hides the visible card with that ID.
+Outcome hide(int id);
 
 // --- card objects
 struct CardObject {

@@ -17,9 +17,9 @@ namespace {
 const QString kFamily = QStringLiteral("DocCardNameForm");
 }
 
-TDocCardNameForm::TDocCardNameForm(TGenMDIForm *main, TDocumentCardManager *owner, Mode mode,
+TDocCardNameForm::TDocCardNameForm(TGenMDIForm *main, TDocumentCardManager *owner, Mode mode, int cardId,
                                    const QString &oldName)
-    : TChildForm(main), m_owner(owner), m_mode(mode), m_oldName(oldName) {
+    : TChildForm(main), m_owner(owner), m_mode(mode), m_cardId(cardId), m_oldName(oldName) {
     const bool rename = mode == Mode::Rename;
     const QString caption =
         rename ? QStringLiteral("Переименование карточки") : QStringLiteral("Создание карточки");
@@ -54,13 +54,13 @@ TDocCardNameForm::TDocCardNameForm(TGenMDIForm *main, TDocumentCardManager *owne
 
 TDocCardNameForm *TDocCardNameForm::openCreate(TGenMDIForm *main, TDocumentCardManager *owner) {
     return main->openChild<TDocCardNameForm>(
-        main->MakeWindowName(kFamily), 14, [](TDocCardNameForm *) {}, owner, Mode::Create, QString());
+        main->MakeWindowName(kFamily), 14, [](TDocCardNameForm *) {}, owner, Mode::Create, 0, QString());
 }
 
-TDocCardNameForm *TDocCardNameForm::openRename(TGenMDIForm *main, TDocumentCardManager *owner,
+TDocCardNameForm *TDocCardNameForm::openRename(TGenMDIForm *main, TDocumentCardManager *owner, int cardId,
                                                const QString &name) {
     return main->openChild<TDocCardNameForm>(
-        main->MakeWindowName(kFamily), 14, [](TDocCardNameForm *) {}, owner, Mode::Rename, name);
+        main->MakeWindowName(kFamily), 14, [](TDocCardNameForm *) {}, owner, Mode::Rename, cardId, name);
 }
 
 void TDocCardNameForm::OKBtnClick() {
@@ -71,8 +71,9 @@ void TDocCardNameForm::OKBtnClick() {
         closeWindow();
         return;
     }
+    int newId = 0;
     const CardData::Outcome done =
-        m_mode == Mode::Create ? CardData::create(name) : CardData::rename(m_oldName, name);
+        m_mode == Mode::Create ? CardData::create(name, &newId) : CardData::rename(m_cardId, name);
     if (done == CardData::Outcome::Duplicate) {
         Msg::warning(QStringLiteral("Карточка документа с данным наименованием уже существует!"));
         if (m_owner)
@@ -85,6 +86,6 @@ void TDocCardNameForm::OKBtnClick() {
     if (owner) {
         owner->reloadList();
         if (created)
-            owner->selectAndEdit(name.left(255));
+            owner->selectAndEdit(newId);
     }
 }

@@ -14,9 +14,11 @@ class TDocCardNameForm : public TChildForm {
 public:
     enum class Mode { Create, Rename };
 
-    TDocCardNameForm(TGenMDIForm *main, TDocumentCardManager *owner, Mode mode, const QString &oldName);
+    TDocCardNameForm(TGenMDIForm *main, TDocumentCardManager *owner, Mode mode, int cardId,
+                     const QString &oldName);
     static TDocCardNameForm *openCreate(TGenMDIForm *main, TDocumentCardManager *owner);
-    static TDocCardNameForm *openRename(TGenMDIForm *main, TDocumentCardManager *owner, const QString &name);
+    static TDocCardNameForm *openRename(TGenMDIForm *main, TDocumentCardManager *owner, int cardId,
+                                        const QString &name);
 
     Mode mode() const { return m_mode; }
     void OKBtnClick();
@@ -30,5 +32,6 @@ public:
 private:
     QPointer<TDocumentCardManager> m_owner;
     Mode m_mode;
+    int m_cardId; // the card renamed; 0 when creating
     QString m_oldName;
 };

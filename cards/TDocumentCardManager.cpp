@@ -90,11 +90,16 @@ void TDocumentCardManager::applyRights() {
 
 void TDocumentCardManager::reloadList() {
     StatusBar->setText(QStringLiteral("Загрузка списка карточек документов..."));
-    const QString keep = selectedName();
+    const int keep = selectedId();
     DocumentCardList->clear();
-    DocumentCardList->addItems(CardData::visibleNames());
-    if (!keep.isEmpty())
-        selectName(keep);
+    // Each item carries its card's ID: the buttons act on that card, not on
+    // whatever row happens to bear its name.
+    for (const CardData::Card &c : CardData::visibleCards()) {
+        auto *item = new QListWidgetItem(c.name, DocumentCardList);
+        item->setData(Qt::UserRole, c.id);
+    }
+    if (keep != 0)
+        selectId(keep);
     showCount();
 }
 
@@ -108,10 +113,15 @@ QString TDocumentCardManager::selectedName() const {
     return items.isEmpty() ? QString() : items.first()->text();
 }
 
-bool TDocumentCardManager::selectName(const QString &name) {
+int TDocumentCardManager::selectedId() const {
+    const QList<QListWidgetItem *> items = DocumentCardList->selectedItems();
+    return items.isEmpty() ? 0 : items.first()->data(Qt::UserRole).toInt();
+}
+
+bool TDocumentCardManager::selectItem(const std::function<bool(const QListWidgetItem *)> &match) {
     for (int i = 0; i < DocumentCardList->count(); ++i) {
         QListWidgetItem *item = DocumentCardList->item(i);
-        if (item->text() == name) {
+        if (match(item)) {
             DocumentCardList->setCurrentItem(item);
             item->setSelected(true);
             DocumentCardList->scrollToItem(item);
@@ -121,9 +131,35 @@ bool TDocumentCardManager::selectName(const QString &name) {
     return false;
 }
 
+bool TDocumentCardManager::selectName(const QString &name) {
+    return selectItem([&](const QListWidgetItem *item) { return item->text() == name; });
+}
+
+bool TDocumentCardManager::selectId(int id) {
+    return selectItem([&](const QListWidgetItem *item) { return item->data(Qt::UserRole).toInt() == id; });
+}
+
 void TDocumentCardManager::selectAndEdit(const QString &name) {
     if (selectName(name))
         EditBtnClick();
+}
+
+void TDocumentCardManager::selectAndEdit(int id) {
+    if (selectId(id))
+        EditBtnClick();
+}
+
+CardData::Card TDocumentCardManager::liveSelected() {
+    const int id = selectedId();
+    if (id == 0)
+        return {};
+    const QString name = CardData::visibleName(id);
+    if (name.isEmpty()) {
+        // Deleted meanwhile at another workplace.
+        reloadList();
+        return {};
+    }
+    return {id, name};
 }
 
 void TDocumentCardManager::NewBtnClick() {
@@ -133,35 +169,26 @@ void TDocumentCardManager::NewBtnClick() {
 void TDocumentCardManager::EditBtnClick() {
     if (!EditBtn->isEnabled())
         return;
-    const QString name = selectedName();
-    if (name.isEmpty())
-        return;
-    const int id = CardData::idByName(name);
-    if (id == 0) {
-        // Deleted or renamed meanwhile at another workplace.
-        reloadList();
-        return;
-    }
-    TDocumentCardEditor::open(mainForm(), id, name);
+    if (const CardData::Card c = liveSelected(); c.id != 0)
+        TDocumentCardEditor::open(mainForm(), c.id, c.name);
 }
 
 void TDocumentCardManager::RenameBtnClick() {
     if (!RenameBtn->isEnabled())
         return;
-    const QString name = selectedName();
-    if (!name.isEmpty())
-        TDocCardNameForm::openRename(mainForm(), this, name);
+    if (const int id = selectedId())
+        TDocCardNameForm::openRename(mainForm(), this, id, selectedName());
 }
 
 void TDocumentCardManager::DeleteBtnClick() {
     if (!DeleteBtn->isEnabled())
         return;
-    const QString name = selectedName();
-    if (name.isEmpty())
+    const int id = selectedId();
+    if (id == 0)
         return;
     if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить карточку документа?")))
         return;
-    CardData::hide(name);
+    CardData::hide(id);
     const QList<QListWidgetItem *> items = DocumentCardList->selectedItems();
     if (!items.isEmpty())
         delete DocumentCardList->takeItem(DocumentCardList->row(items.first()));
@@ -171,13 +198,6 @@ void TDocumentCardManager::DeleteBtnClick() {
 void TDocumentCardManager::ParamsBtnClick() {
     if (!ParamsBtn->isEnabled())
         return;
-    const QString name = selectedName();
-    if (name.isEmpty())
-        return;
-    const int id = CardData::idByName(name);
-    if (id == 0) {
-        reloadList();
-        return;
-    }
-    TDocumentCardParamForm::open(mainForm(), id, name);
+    if (const CardData::Card c = liveSelected(); c.id != 0)
+        TDocumentCardParamForm::open(mainForm(), c.id, c.name);
 }

@@ -1,8 +1,12 @@
 #pragma once
+#include "CardData.h"
 #include "core/TChildForm.h"
+
+#include <functional>
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 // The list of document cards: create, design, rename, delete a card and set
@@ -16,9 +20,12 @@ public:
 
     void reloadList();
     QString selectedName() const;
+    int selectedId() const; // 0 when none
     bool selectName(const QString &name);
+    bool selectId(int id);
     // Selects the card and opens the designer on it, as EditBtn does.
     void selectAndEdit(const QString &name);
+    void selectAndEdit(int id);
 
     void NewBtnClick();
     void EditBtnClick();
@@ -41,4 +48,8 @@ protected:
 private:
     void applyRights();
     void showCount();
+    bool selectItem(const std::function<bool(const QListWidgetItem *)> &match);
+    // The selected card as stored now; when it is gone the list is reloaded
+    // and the ID is 0.
+    CardData::Card liveSelected();
 };

@@ -22,4 +22,13 @@ inline void addDay(QStringList &parts, QVariantList &params, const QString &colu
     addPeriod(parts, params, column, day, day);
 }
 
+// A launch abandoned between its steps (window closed, program killed,
+// connection lost) leaves a process without elements: it was never started,
+// so no list, counter or search shows it. The condition on the process row
+// named `process` (a table name or alias).
+inline QString launchedProcess(const QString &process) {
+    return QStringLiteral("exists (select 1 from PROCESS_ELEMENT LE where LE.PROCESS_ID=") + process +
+           QStringLiteral(".ID)");
+}
+
 } // namespace SearchSql

@@ -2,7 +2,9 @@
 
 #include "cards/CardData.h"
 #include "core/Db.h"
+#include "core/SearchSql.h"
 #include "core/Session.h"
+#include "org/OrgData.h"
 
 namespace ProjectData {
 
@@ -58,11 +60,13 @@ QList<Project> projects(int userId) {
         QStringLiteral("select DOCUMENT.ID, DOCUMENT.NAME, STATUS, DOCUMENT_CARD.NAME as CARDNAME, "
                        "DOCUMENT.CREATE_DATETIME, "
                        "(select first 1 P.CREATE_DATETIME from PROCESS_LIST P "
-                       "where P.DOCUMENT_ID=DOCUMENT.ID order by P.ID desc) as LAUNCHED "
-                       "from DOCUMENT, DOCUMENT_CARD "
-                       "where DOCUMENT.CREATOR_ID=? and REGISTER_DATETIME is null and STATUS<>-1 "
-                       "and STATUS<>7 "
-                       "and DOCUMENT_CARD.ID=DOCUMENT_CARD_ID order by DOCUMENT.CREATE_DATETIME DESC"),
+                       "where P.DOCUMENT_ID=DOCUMENT.ID and ") +
+            SearchSql::launchedProcess(QStringLiteral("P")) +
+            QStringLiteral(" order by P.ID desc) as LAUNCHED "
+                           "from DOCUMENT, DOCUMENT_CARD "
+                           "where DOCUMENT.CREATOR_ID=? and REGISTER_DATETIME is null and STATUS<>-1 "
+                           "and STATUS<>7 "
+                           "and DOCUMENT_CARD.ID=DOCUMENT_CARD_ID order by DOCUMENT.CREATE_DATETIME DESC"),
         {userId});
     QList<Project> out;
     for (const Row r : rows) {
@@ -83,8 +87,22 @@ void rename(int documentId, const QString &name) {
     Db::exec(QStringLiteral("update DOCUMENT set NAME=? where ID=?"), {name, documentId});
 }
 
-void cancel(int documentId) {
-    Db::exec(QStringLiteral("update DOCUMENT set STATUS=-1 where ID=?"), {documentId});
+bool cancel(int documentId) {
+    // The list may be old: the row is locked and read again, and a launch or
+    // a stage that holds it is waited for.
+    return OrgData::inTransaction([&] {
+        const Rows d =
+            Db::select(QStringLiteral("select STATUS, REGISTER_DATETIME from DOCUMENT where ID=%1 with lock")
+                           .arg(documentId));
+        if (d.isEmpty() || !d.first().isNull(QStringLiteral("REGISTER_DATETIME")))
+            return false;
+        const int status = d.first().toInt(QStringLiteral("STATUS"));
+        if (status == -1 || status == 7)
+            return false;
+        OrgData::beforeWrite();
+        Db::exec(QStringLiteral("update DOCUMENT set STATUS=-1 where ID=?"), {documentId});
+        return true;
+    });
 }
 
 Properties properties(int documentId) {

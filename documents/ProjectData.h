@@ -43,8 +43,9 @@ struct Project {
 QList<Project> projects(int userId);
 
 void rename(int documentId, const QString &name);
-// Cancels the project; the row stays.
-void cancel(int documentId);
+// Cancels the project; the row stays. False, and nothing written, when it is
+// no longer a project (registered, archived or cancelled by another client).
+bool cancel(int documentId);
 
 struct Properties {
     bool found = false;

@@ -185,6 +185,7 @@ void TDocumentProjectManagerForm::DeleteBtnClick() {
         return;
     if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить проект документа?")))
         return;
-    ProjectData::cancel(id);
+    if (!ProjectData::cancel(id))
+        Msg::warning(QStringLiteral("Документ уже был обработан другим пользователем."));
     reloadList();
 }

@@ -2,6 +2,7 @@
 
 #include "DocumentListData.h"
 #include "core/Db.h"
+#include "core/SearchSql.h"
 #include "missions/MissionListData.h"
 
 namespace TotalTable {
@@ -51,7 +52,11 @@ const QString kDocuments =
         "join DOCUMENT Q on Q.ID=S.ID where S.STAGE=0 or (S.STAGE=Q.STATUS "
         "and (Q.STATUS not in (2, 3) or Q.RETURN_TO_IMPROVE is null))) L "
         "join DOCUMENT D on D.ID=L.ID join USERS U on U.ID=D.CREATOR_ID "
-        "left join PROCESS_LIST P on P.ID=(select max(PL.ID) from PROCESS_LIST PL where PL.DOCUMENT_ID=D.ID) "
+        "left join PROCESS_LIST P on P.ID=(select max(PL.ID) from PROCESS_LIST PL where PL.DOCUMENT_ID=D.ID "
+        "and ") +
+    SearchSql::launchedProcess(QStringLiteral("PL")) +
+    QStringLiteral(
+        ") "
         "where D.STATUS>0 and D.STATUS<7 and (D.ACTUAL_BEFORE is null or D.ACTUAL_BEFORE>current_timestamp) "
         "order by D.ID desc");
 

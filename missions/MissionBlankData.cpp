@@ -1,8 +1,10 @@
 #include "MissionBlankData.h"
 
+#include "MissionData.h"
 #include "MissionFiles.h"
 #include "core/Attachments.h"
 #include "core/Db.h"
+#include "org/OrgData.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -88,7 +90,8 @@ Flags flags(int elementId) {
     return rows.isEmpty() ? Flags{} : readFlags(rows.first());
 }
 
-QStringList save(const BlankSave &s) {
+namespace {
+QStringList saveOnce(const BlankSave &s) {
     QStringList missing;
     Transaction tx;
     const Flags &f = s.flags;
@@ -165,6 +168,20 @@ QStringList save(const BlankSave &s) {
     tx.commit();
     return missing;
 }
+} // namespace
+
+QStringList save(const BlankSave &s) {
+    try {
+        return saveOnce(s);
+    } catch (const DbError &e) {
+        // Another client made the blank between the look and the insert: the
+        // save runs again and now updates that one, as it would have a moment
+        // later.
+        if (!OrgData::violates(e, "UQ_MISSION_BLANK_ELEMENT"))
+            throw;
+    }
+    return saveOnce(s);
+}
 
 ProcessResult saveProcessMission(const ProcessSave &s) {
     ProcessResult res;
@@ -183,13 +200,15 @@ ProcessResult saveProcessMission(const ProcessSave &s) {
     }
     const QVariant document = s.documentId > 0 ? QVariant(s.documentId) : Db::nullInt();
     int id = s.missionId;
-    QList<int> toInsert = wanted;
     if (!id) {
         id = Db::insertReturningId(
             QStringLiteral(
                 "insert into MISSION (TITLE, DESCRIPTION, WORKER_ID, FINISH_NEED_DATETIME, CREATOR_ID, "
                 "STATUS, PROCESS_ID, DOCUMENT_ID) VALUES (?, ?, ?, ?, ?, 0, ?, ?) returning ID"),
             {s.title, s.description, s.workerId, deadlineParam(s.deadline), s.me, s.processId, document});
+        for (int user : wanted)
+            Db::exec(QStringLiteral("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) VALUES (?, ?)"),
+                     {id, user});
     } else {
         if (Db::scalar(QStringLiteral("select count(*) from MISSION where ID=?"), {id}).toInt() == 0) {
             res.gone = true;
@@ -199,24 +218,22 @@ ProcessResult saveProcessMission(const ProcessSave &s) {
             QStringLiteral("update MISSION set TITLE=?, DESCRIPTION=?, WORKER_ID=?, FINISH_NEED_DATETIME=? "
                            "where ID=?"),
             {s.title, s.description, s.workerId, deadlineParam(s.deadline), id});
-        const Rows rows = Db::select(
-            QStringLiteral("select ID, USER_ID, ACTUAL from MISSION_WORKGROUP where MISSION_ID=?"), {id});
-        for (const Row row : rows) {
-            const int user = row.toInt(QStringLiteral("USER_ID"));
-            const int actual = row.toInt(QStringLiteral("ACTUAL"));
-            const int rowId = row.toInt(QStringLiteral("ID"));
-            if (wanted.contains(user)) {
-                if (actual == 0)
-                    Db::exec(QStringLiteral("update MISSION_WORKGROUP set ACTUAL=1 where ID=?"), {rowId});
-                toInsert.removeAll(user);
-            } else if (actual == 1) {
-                Db::exec(QStringLiteral("update MISSION_WORKGROUP set ACTUAL=0 where ID=?"), {rowId});
-            }
-        }
+        // Only this window's own additions and removals against the members
+        // it read.
+        QList<int> shown;
+        for (auto it = s.knownMembers.cbegin(); it != s.knownMembers.cend(); ++it)
+            if (it.value() && !shown.contains(it.value()))
+                shown << it.value();
+        QList<int> added;
+        for (int user : wanted)
+            if (!shown.contains(user))
+                added << user;
+        QList<int> removed;
+        for (int user : shown)
+            if (!wanted.contains(user))
+                removed << user;
+        MissionData::writeWorkGroupChanges(id, added, removed);
     }
-    for (int user : toInsert)
-        Db::exec(QStringLiteral("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) VALUES (?, ?)"),
-                 {id, user});
     MissionFiles::saveMissionFiles(id, s.keptFileIds, s.newFiles);
     tx.commit();
     res.missionId = id;

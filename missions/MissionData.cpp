@@ -325,6 +325,29 @@ bool workerAvailable(int workerId, const QString &scope) {
 
 } // namespace
 
+void writeWorkGroupChanges(int missionId, const QList<int> &added, const QList<int> &removed) {
+    if (added.isEmpty() && removed.isEmpty())
+        return;
+    QList<int> toInsert = added;
+    const Rows rows = Db::select(
+        QStringLiteral("select ID, USER_ID, ACTUAL from MISSION_WORKGROUP where MISSION_ID=?"), {missionId});
+    for (const Row row : rows) {
+        const int user = row.toInt(QStringLiteral("USER_ID"));
+        const int actual = row.toInt(QStringLiteral("ACTUAL"));
+        const int rowId = row.toInt(QStringLiteral("ID"));
+        if (added.contains(user)) {
+            if (actual == 0)
+                Db::exec(QStringLiteral("update MISSION_WORKGROUP set ACTUAL=1 where ID=?"), {rowId});
+            toInsert.removeAll(user);
+        } else if (removed.contains(user) && actual == 1) {
+            Db::exec(QStringLiteral("update MISSION_WORKGROUP set ACTUAL=0 where ID=?"), {rowId});
+        }
+    }
+    for (int user : toInsert)
+        Db::exec(QStringLiteral("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) VALUES (?, ?)"),
+                 {missionId, user});
+}
+
 SaveResult save(const SaveRequest &r) {
     SaveResult res;
     Transaction tx;
@@ -370,9 +393,19 @@ SaveResult save(const SaveRequest &r) {
         }
     }
     QList<int> dropped;
-    for (const QString &name : r.last.workGroup)
-        if (!r.workGroup.contains(name) && r.knownMembers.value(name))
-            dropped << r.knownMembers.value(name);
+    QList<int> shown;
+    for (const QString &name : r.last.workGroup) {
+        const int user = r.knownMembers.value(name);
+        if (!user)
+            continue;
+        shown << user;
+        if (!r.workGroup.contains(name))
+            dropped << user;
+    }
+    QList<int> added;
+    for (int user : wanted)
+        if (!shown.contains(user))
+            added << user;
 
     const QVariant deadline = r.deadline.isNull() ? Db::nullTimestamp() : QVariant(r.deadline);
     if (!id) {
@@ -399,26 +432,7 @@ SaveResult save(const SaveRequest &r) {
                      {r.title, r.description, r.workerId, deadline, id});
             now.workerId = r.workerId;
         }
-        // Only what this window changed: a member another client added
-        // meanwhile stays.
-        QList<int> toInsert = wanted;
-        const Rows rows = Db::select(
-            QStringLiteral("select ID, USER_ID, ACTUAL from MISSION_WORKGROUP where MISSION_ID=?"), {id});
-        for (const Row row : rows) {
-            const int user = row.toInt(QStringLiteral("USER_ID"));
-            const int actual = row.toInt(QStringLiteral("ACTUAL"));
-            const int rowId = row.toInt(QStringLiteral("ID"));
-            if (wanted.contains(user)) {
-                if (actual == 0)
-                    Db::exec(QStringLiteral("update MISSION_WORKGROUP set ACTUAL=1 where ID=?"), {rowId});
-                toInsert.removeAll(user);
-            } else if (dropped.contains(user) && actual == 1) {
-                Db::exec(QStringLiteral("update MISSION_WORKGROUP set ACTUAL=0 where ID=?"), {rowId});
-            }
-        }
-        for (int user : toInsert)
-            Db::exec(QStringLiteral("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) VALUES (?, ?)"),
-                     {id, user});
+        writeWorkGroupChanges(id, added, dropped);
     }
 
     SavedState after;

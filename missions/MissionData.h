@@ -153,6 +153,11 @@ struct SaveResult {
     QStringList missingFiles; // new files that no longer exist
     SavedState saved;         // the new last saved state
 };
+// Writes to a stored work group only what a window changed since it read it:
+// its own additions (a removed row made actual again, else a new row) and
+// removals. A member another client removed or added meanwhile stays so.
+void writeWorkGroupChanges(int missionId, const QList<int> &added, const QList<int> &removed);
+
 // One transaction: the mission, its work group, its files and its change log.
 // A database error rolls everything back and goes on to the caller.
 SaveResult save(const SaveRequest &r);

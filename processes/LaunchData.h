@@ -62,10 +62,13 @@ Launch prepare(int planId, const QString &title, int documentId, int creatorId);
 
 enum class StartOutcome {
     Started,
-    NotReady // an element is not ready or has no live row; nothing written
+    NotReady,      // an element is not ready or has no live row; nothing written
+    NotProject,    // the document was deleted, registered or archived meanwhile; nothing written
+    AlreadyRunning // another process on the document was launched meanwhile; nothing written
 };
 // Writes the element list in its order with its titles and starts the
-// first element.
+// first element, after checking, with the document locked, that it is still
+// a project with no running process.
 StartOutcome start(int processId, const QList<Element> &elements);
 
 // Removes a prepared process that has not been started with every row made

@@ -5,6 +5,7 @@
 #include "TemplateData.h"
 #include "core/Db.h"
 #include "core/HtmlGrid.h"
+#include "core/SearchSql.h"
 #include "documents/TDocumentEdit.h"
 #include "missions/TMissionEditForm.h"
 
@@ -173,7 +174,9 @@ QString typeName(int type) {
 Content load(int documentId, int version) {
     Content c;
     const Rows p = Db::select(QStringLiteral("select first 1 ID, TITLE from PROCESS_LIST where DOCUMENT_ID=?"
-                                             " and PROCESS_VERSION=? order by ID desc"),
+                                             " and PROCESS_VERSION=? and ") +
+                                  SearchSql::launchedProcess(QStringLiteral("PROCESS_LIST")) +
+                                  QStringLiteral(" order by ID desc"),
                               {documentId, version});
     if (p.isEmpty())
         return c;
@@ -282,7 +285,9 @@ void reload(TDocumentEdit *editor) {
 Running runningElement(int documentId) {
     Running out;
     const Rows p = Db::select(QStringLiteral("select first 1 ID, TITLE from PROCESS_LIST where DOCUMENT_ID=?"
-                                             " order by ID desc"),
+                                             " and ") +
+                                  SearchSql::launchedProcess(QStringLiteral("PROCESS_LIST")) +
+                                  QStringLiteral(" order by ID desc"),
                               {documentId});
     if (p.isEmpty())
         return out;
@@ -344,11 +349,15 @@ void editRunningElement(TGenMDIForm *main, TDocumentEdit *editor) {
 void openProcess(TGenMDIForm *main, TDocumentEdit *editor) {
     // The process the tab shows; the current one when that version has none.
     const int doc = editor->documentId();
+    const QString launched =
+        QStringLiteral(" and ") + SearchSql::launchedProcess(QStringLiteral("PROCESS_LIST"));
     QVariant id = Db::scalar(QStringLiteral("select max(ID) from PROCESS_LIST where DOCUMENT_ID=?"
-                                            " and PROCESS_VERSION=?"),
+                                            " and PROCESS_VERSION=?") +
+                                 launched,
                              {doc, editor->shownVersion()});
     if (id.isNull() || id.toInt() == 0)
-        id = Db::scalar(QStringLiteral("select max(ID) from PROCESS_LIST where DOCUMENT_ID=?"), {doc});
+        id = Db::scalar(QStringLiteral("select max(ID) from PROCESS_LIST where DOCUMENT_ID=?") + launched,
+                        {doc});
     if (id.toInt() != 0)
         ProcessWindows::showProcess(main, id.toInt());
 }

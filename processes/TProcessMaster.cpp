@@ -434,9 +434,21 @@ void TProcessMaster::ReadReplies() {
 }
 
 void TProcessMaster::FinishBtnClick() {
-    if (LaunchData::start(m_launch.processId, m_launch.elements) == LaunchData::StartOutcome::NotReady) {
+    switch (LaunchData::start(m_launch.processId, m_launch.elements)) {
+    case LaunchData::StartOutcome::NotReady:
         Msg::warning(QStringLiteral("Не все элементы процесса готовы."));
         return;
+    case LaunchData::StartOutcome::NotProject:
+        Msg::warning(
+            QStringLiteral("Документ больше не является проектом: он был удалён, зарегистрирован или "
+                           "отправлен в архив на другом рабочем месте. Процесс не запущен."));
+        return;
+    case LaunchData::StartOutcome::AlreadyRunning:
+        Msg::warning(QStringLiteral("По документу уже запущен процесс на другом рабочем месте. Процесс не "
+                                    "запущен."));
+        return;
+    case LaunchData::StartOutcome::Started:
+        break;
     }
     closeWindow();
 }

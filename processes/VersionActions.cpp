@@ -4,6 +4,7 @@
 #include "Advance.h"
 #include "DocumentStatus.h"
 #include "core/Db.h"
+#include "core/SearchSql.h"
 #include "documents/DocumentLog.h"
 
 namespace VersionActions {
@@ -204,7 +205,9 @@ QString logText(Kind kind, int version) {
 }
 
 int currentProcess(int documentId) {
-    return Db::scalar(QStringLiteral("select max(ID) from PROCESS_LIST where DOCUMENT_ID=?"), {documentId})
+    return Db::scalar(QStringLiteral("select max(ID) from PROCESS_LIST where DOCUMENT_ID=? and ") +
+                          SearchSql::launchedProcess(QStringLiteral("PROCESS_LIST")),
+                      {documentId})
         .toInt();
 }
 

@@ -152,6 +152,7 @@ QList<Item> categoryItems(const QString &anchor, int me) {
     } else {
         return {};
     }
+    where += QStringLiteral(" and ") + SearchSql::launchedProcess(QStringLiteral("P"));
     return readItems(Db::select(kHead + source + kJoins + where + kOrder, params));
 }
 
@@ -192,7 +193,7 @@ SearchCriteria SearchCriteria::fromText(const QString &text) {
 QList<Item> searchItems(const SearchCriteria &c, int me) {
     if (c.isEmpty())
         return {};
-    QStringList parts{QStringLiteral("P.CREATOR_ID=?")};
+    QStringList parts{QStringLiteral("P.CREATOR_ID=?"), SearchSql::launchedProcess(QStringLiteral("P"))};
     QVariantList params{me};
     if (!c.phrase.isEmpty()) {
         parts << SearchSql::containsTest(QStringLiteral("P.TITLE"));

@@ -2,6 +2,7 @@
 
 #include "core/Collate.h"
 #include "core/Db.h"
+#include "core/SearchSql.h"
 #include "core/Session.h"
 
 #include <QDateTime>
@@ -158,6 +159,8 @@ Statement statementFor(const Query &q, const QList<int> &ids) {
         part += userCondition(user, ids);
         if (b.extra)
             part += QStringLiteral(" and ") + QString::fromLatin1(b.extra);
+        if (q.family == Family::Processes)
+            part += QStringLiteral(" and ") + SearchSql::launchedProcess(QStringLiteral("PROCESS_LIST"));
         if (filtered) {
             part += QStringLiteral(" and ") + QString::fromLatin1(filter) + QStringLiteral("=?");
             s.params << q.filterId;

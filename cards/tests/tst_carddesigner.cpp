@@ -12,6 +12,7 @@
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
 #include "core/Widgets.h"
+#include "org/OrgData.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -28,6 +29,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QWheelEvent>
+
+#include <thread>
 
 using namespace TestSupport;
 
@@ -622,7 +625,131 @@ private slots:
         QVERIFY(!w->findChildWindow(QStringLiteral("DocumentCardEditor1")));
         QVERIFY(!w->findChildWindow(QStringLiteral("DocumentCardParamForm1")));
     }
+
+    // The list acts on the card the user selected, though another workplace
+    // renamed it meanwhile and gave its old name to a new card.
+    void buttonsActOnTheSelectedCard_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("delete") << "DeleteBtn";
+        QTest::newRow("rename") << "RenameBtn";
+        QTest::newRow("edit") << "EditBtn";
+    }
+    void buttonsActOnTheSelectedCard() {
+        QFETCH(QString, button);
+        Msg::Recorder rec;
+        const int shown = addCard(QStringLiteral("Письмо"));
+        TDocumentCardManager *list = TDocumentCardManager::open(w.get());
+        Db::exec(QStringLiteral("update DOCUMENT_CARD set NAME='Акт' where ID=?"), {shown});
+        const int newer = addCard(QStringLiteral("Письмо"));
+        QVERIFY(list->selectName(QStringLiteral("Письмо")));
+        child<QPushButton>(list, button)->click();
+        settle();
+        if (button == "DeleteBtn") {
+            QCOMPARE(CardData::visibleName(shown), QString());
+            QCOMPARE(CardData::visibleName(newer), QStringLiteral("Письмо"));
+        } else if (button == "RenameBtn") {
+            auto *f =
+                qobject_cast<TDocCardNameForm *>(w->findChildWindow(QStringLiteral("DocCardNameForm1")));
+            QVERIFY(f);
+            f->Value->setText(QStringLiteral("Приказ"));
+            f->OKBtn->click();
+            settle();
+            QCOMPARE(CardData::visibleName(shown), QStringLiteral("Приказ"));
+            QCOMPARE(CardData::visibleName(newer), QStringLiteral("Письмо"));
+        } else {
+            auto *d = qobject_cast<TDocumentCardEditor *>(
+                w->findChildWindow(QStringLiteral("DocumentCardEditor1")));
+            QVERIFY(d);
+            QCOMPARE(d->cardId(), shown);
+        }
+    }
 };
 
-ORVELIN_TEST_MAIN(TstCardDesigner)
+// Two administrators at once, on the private server of the test run: the
+// other one's write comes at the very moment this one has checked the name
+// and is about to write it.
+class TstCardTwoClients : public QObject {
+    Q_OBJECT
+    TwoClients clients;
+    std::unique_ptr<TGenMDIForm> w;
+    QString run;
+
+    // Runs the other client's work on its own connection when this client
+    // comes to write; the other commits before this one goes on.
+    void otherWritesFirst(const std::function<void()> &work) {
+        OrgData::setBeforeWrite([this, work] {
+            std::thread t([this, work] {
+                Db::Use use(*clients.other);
+                work();
+            });
+            t.join();
+        });
+    }
+
+private slots:
+    void init() {
+        if (!clients.start(5))
+            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
+        run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        const int status = addStatus(QStringLiteral("Конструктор ") + run);
+        grant(status, QStringLiteral("DocCardManager"), 1, 1, 1);
+        loginAs(addUser(QStringLiteral("Админов ") + run, QStringLiteral("adm") + run, QStringLiteral("x"),
+                        rootDepartment(), status));
+        w = mainWindow();
+        Cards::install(w.get());
+    }
+    void cleanup() {
+        OrgData::setBeforeWrite(nullptr);
+        w.reset();
+        clients.stop();
+    }
+
+    // Both create, or both rename a card, to one name: one wins, the other
+    // sees the duplicate message, and one visible card bears the name.
+    void oneNameAtOnce_data() {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("create") << false;
+        QTest::newRow("rename") << true;
+    }
+    void oneNameAtOnce() {
+        QFETCH(bool, rename);
+        Msg::Recorder rec;
+        const QString name = QStringLiteral("Договор ") + run;
+        int mine = 0;
+        int theirs = 0;
+        if (rename) {
+            CardData::create(QStringLiteral("Мой ") + run, &mine);
+            CardData::create(QStringLiteral("Чужой ") + run, &theirs);
+        }
+        TDocumentCardManager *list = TDocumentCardManager::open(w.get());
+        otherWritesFirst([&] {
+            if (rename)
+                CardData::rename(theirs, name);
+            else
+                CardData::create(name);
+        });
+        if (rename) {
+            QVERIFY(list->selectName(QStringLiteral("Мой ") + run));
+            list->RenameBtn->click();
+        } else {
+            list->NewBtn->click();
+        }
+        auto *f = w->findChild<TDocCardNameForm *>();
+        QVERIFY(f);
+        f->Value->setText(name);
+        f->OKBtn->click();
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown.first().text,
+                 QStringLiteral("Карточка документа с данным наименованием уже существует!"));
+        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from DOCUMENT_CARD where NAME=? and VISIBLE=1"),
+                            {name})
+                     .toInt(),
+                 1);
+        if (rename)
+            QCOMPARE(CardData::visibleName(mine), QStringLiteral("Мой ") + run);
+        QVERIFY(list->selectName(name)); // the list was reloaded and shows the winner
+    }
+};
+
+ORVELIN_TEST_MAINS(TstCardDesigner, TstCardTwoClients)
 #include "tst_carddesigner.moc"

@@ -186,10 +186,10 @@ private slots:
         QCOMPARE(items(f->DocumentCardList), shown);
     }
 
-    // Two visible cards share a name; the user may use only the second. The
-    // editor opens on the card chosen, not on the first card of that name.
+    // A deleted card left its name to a newer one (visible names are unique).
+    // The editor opens on the card chosen, not on the first card of that name.
     void cardChosenById() {
-        const int first = addCard(QStringLiteral("Письмо"));
+        const int first = addCard(QStringLiteral("Письмо"), false);
         const int second = usableCard(QStringLiteral("Письмо"));
         QVERIFY(first < second);
         TSelectDocumentCardForm *f = openCardChooser();
@@ -309,6 +309,10 @@ private slots:
                                "returning ID"),
                 {launched, me});
             Db::exec(QStringLiteral("update PROCESS_LIST set CREATE_DATETIME=? where ID=?"), {t, p});
+            Db::exec(
+                QStringLiteral("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, TITLE) "
+                               "values (?, 1, 8, 'Архив')"),
+                {p});
         }
         addDocument(card, me, QStringLiteral("Проект"), 0, day.addDays(1));
         addDocument(card, me, QStringLiteral("Удалённый"), -1);
@@ -452,6 +456,40 @@ private slots:
         QCOMPARE(Db::scalar(QStringLiteral("select STATUS from DOCUMENT where ID=?"), {doc}).toInt(),
                  yes ? -1 : 0);
         QCOMPARE(list->Grid->rowCount(), yes ? 0 : 1);
+    }
+
+    // The list may be old: a project registered, archived or deleted at
+    // another workplace after the list was read is left as it is now, with a
+    // message; a launched project is still a project and is deleted.
+    void deleteProjectHandledMeanwhile_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("status"); // stored afterwards
+        QTest::newRow("registered")
+            << "update DOCUMENT set REGISTER_DATETIME=current_timestamp, STATUS=5 where ID=?" << 5;
+        QTest::newRow("archived") << "update DOCUMENT set STATUS=7 where ID=?" << 7;
+        QTest::newRow("deleted") << "update DOCUMENT set STATUS=-1 where ID=?" << -1;
+        QTest::newRow("launched") << "update DOCUMENT set STATUS=2 where ID=?" << -1;
+    }
+    void deleteProjectHandledMeanwhile() {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, status);
+        const int doc = addDocument(usableCard(QStringLiteral("Письмо")), me, QStringLiteral("Спорный"));
+        TDocumentProjectManagerForm *list = openProjects();
+        QVERIFY(list);
+        list->Grid->selectRow(0);
+        Db::exec(meanwhile, {doc});
+        Msg::Recorder rec;
+        rec.answerNext(QMessageBox::Yes);
+        list->DeleteBtn->click();
+        QCOMPARE(Db::scalar(QStringLiteral("select STATUS from DOCUMENT where ID=?"), {doc}).toInt(), status);
+        const bool refused = !meanwhile.contains("STATUS=2");
+        QCOMPARE(rec.shown.size(), refused ? 2 : 1);
+        if (refused) {
+            QCOMPARE(rec.shown.last().title, QStringLiteral("Ошибка"));
+            QCOMPARE(rec.shown.last().text,
+                     QStringLiteral("Документ уже был обработан другим пользователем."));
+        }
+        QCOMPARE(list->Grid->rowCount(), 0);
     }
 
     // Closing the list closes the chooser, editors and name dialogs it opened.

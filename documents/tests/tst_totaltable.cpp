@@ -152,6 +152,9 @@ private slots:
         const int mine = document(QStringLiteral("Мой на рассмотрении"), me, 1);
         waiting("CONSIDER", "DOCUMENT_CONSIDER_ROUTE", "CONSIDER_ID", mine, other, 0);
         process(9002, mine, QStringLiteral("Процесс моего"));
+        element(9002, 1, QStringLiteral("Ещё не начат"), false, false);
+        // A later launch on it, abandoned before its elements were written.
+        process(9003, mine, QStringLiteral("Брошенный запуск"));
         document(QStringLiteral("Мой возвращённый"), me, 3, 1);
         const int returned = document(QStringLiteral("Чужой возвращённый"), other, 2, 1);
         waiting("AGREE", "DOCUMENT_AGREE_ROUTE", "AGREE_ID", returned, me, 0);

@@ -566,6 +566,37 @@ private slots:
                  2);
     }
 
+    // A save writes only this window's own changes to the group: a member
+    // another client removed meanwhile stays removed, without a log entry.
+    void groupMemberRemovedMeanwhileStaysRemoved_data() {
+        QTest::addColumn<bool>("removeMember"); // this window removes the other member itself
+        QTest::newRow("title changed") << false;
+        QTest::newRow("another member removed") << true;
+    }
+    void groupMemberRemovedMeanwhileStaysRemoved() {
+        QFETCH(bool, removeMember);
+        const int id = mission(2, 0, {member, second});
+        TMissionEditForm *f = openAs(creator, id);
+        Db::exec("update MISSION_WORKGROUP set ACTUAL=0 where MISSION_ID=? and USER_ID=?", {id, second});
+        if (removeMember)
+            chooseGroup(f, {secondName()});
+        f->MissionTitle->setText(QStringLiteral("Отчёт за год"));
+        Msg::Recorder rec;
+        f->OKBtnClick();
+        QCOMPARE(rec.shown.size(), 0);
+        const auto actual = [&](int user) {
+            return Db::scalar("select ACTUAL from MISSION_WORKGROUP where MISSION_ID=? and USER_ID=?",
+                              {id, user})
+                .toInt();
+        };
+        QCOMPARE(actual(second), 0);
+        QCOMPARE(actual(member), removeMember ? 0 : 1);
+        QCOMPARE(log(id), removeMember ? QStringList{grey(QStringLiteral("Из рабочей группы удален: <b>") +
+                                                          memberName() + "</b>.")}
+                                       : QStringList{});
+        QCOMPARE(f->workGroupNames(), removeMember ? QStringList{} : QStringList{memberName()});
+    }
+
     // Another client deletes or moves the mission on while it is open.
     void changedOrDeletedMeanwhile() {
         const int gone = mission(1, 0, {member});

@@ -31,7 +31,8 @@ protected:
         for (const QChar c : QStringLiteral("ABCDEF"))
             users[c] = addUser(QStringLiteral("Участник %1 Иванович").arg(c) + run,
                                QStringLiteral("u%1").arg(c) + run, "x", dep, st);
-        card = Db::insertReturningId("insert into DOCUMENT_CARD (NAME) values ('Письмо') returning ID");
+        card = Db::insertReturningId("insert into DOCUMENT_CARD (NAME) values (?) returning ID",
+                                     {"Письмо" + run});
     }
 
     struct Fixture {

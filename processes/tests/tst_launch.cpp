@@ -432,6 +432,18 @@ private slots:
         mw->sideButton("ProcessMasterBtn")->click();
         return qobject_cast<TProcessMaster *>(mw->findChildWindow("ProcessMaster1"));
     }
+    // The first scheme launched on the fixture's document, up to step 4.
+    TProcessMaster *wizardAtStep4(TGenMDIForm *mw) {
+        TProcessMaster *w = openWizard(mw);
+        if (!w)
+            return nullptr;
+        w->ToStep2Btn->click();
+        w->ToStep3Btn->click();
+        mw->setReply(w->windowNumber(), 28, QString::number(doc));
+        w->activated();
+        w->ToStep4Btn->click();
+        return w;
+    }
     static QStringList column(const QTableWidget *grid, int c) {
         QStringList texts;
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -590,13 +602,8 @@ private slots:
 
         auto mw = mainWindow();
         Msg::Recorder rec;
-        TProcessMaster *w = openWizard(mw.get());
+        TProcessMaster *w = wizardAtStep4(mw.get());
         QVERIFY(w);
-        w->ToStep2Btn->click();
-        w->ToStep3Btn->click();
-        mw->setReply(w->windowNumber(), 28, QString::number(doc));
-        w->activated();
-        w->ToStep4Btn->click();
         QCOMPARE(w->step(), 4);
         QCOMPARE(column(w->ProcessElementGrid, 3),
                  QStringList({"Готов", "Готов", "Готов", "Не готов", "Готов"}));
@@ -696,13 +703,8 @@ private slots:
         const QMap<QString, int> before = snapshot();
         auto mw = mainWindow();
         Msg::Recorder rec;
-        TProcessMaster *w = openWizard(mw.get());
+        TProcessMaster *w = wizardAtStep4(mw.get());
         QVERIFY(w);
-        w->ToStep2Btn->click();
-        w->ToStep3Btn->click();
-        mw->setReply(w->windowNumber(), 28, QString::number(doc));
-        w->activated();
-        w->ToStep4Btn->click();
         QCOMPARE(column(w->ProcessElementGrid, 3),
                  QStringList({"Готов", "Готов", "Готов", "Готов", "Готов", "Не готов", "Не готов", "Готов"}));
 
@@ -722,7 +724,120 @@ private slots:
         QCOMPARE(snapshot(), before);
         mw.reset();
     }
+
+    // "Готово / Запуск" reads the document again: one deleted, registered or
+    // archived at another workplace since it was picked, or launched there
+    // meanwhile (also by a scheme that starts with a mission and leaves the
+    // document's state alone), is refused; nothing of this launch starts and
+    // the document stays as the other workplace left it.
+    void launchReadsTheDocumentAgain_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("deleted") << "update DOCUMENT set STATUS=-1 where ID=?" << false;
+        QTest::newRow("registered") << "update DOCUMENT set REGISTER_DATETIME=current_timestamp where ID=?"
+                                    << false;
+        QTest::newRow("archived") << "update DOCUMENT set STATUS=7 where ID=?" << false;
+        QTest::newRow("launched") << "agreement" << true;
+        QTest::newRow("launched, mission first") << "mission" << true;
+    }
+    void launchReadsTheDocumentAgain() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, running);
+        plan = addPlan("Согласование");
+        addRouteCell(addPlanElement(plan, 1, 3, "Согласование документа 1"), 1, 1, director);
+        grant(status, QStringLiteral("Plan%1").arg(plan));
+        auto mw = mainWindow();
+        Msg::Recorder rec;
+        TProcessMaster *w = wizardAtStep4(mw.get());
+        QVERIFY(w);
+        QCOMPARE(w->step(), 4);
+        const int mine = Db::scalar("select max(ID) from PROCESS_LIST").toInt();
+
+        if (running) {
+            const int other = addPlan("Другая схема");
+            if (meanwhile == "mission")
+                addBlank(addPlanElement(other, 1, 1, "Поручение 1"), lawyer);
+            addRouteCell(addPlanElement(other, 2, 3, "Согласование документа 1"), 1, 1, director);
+            LaunchData::Launch l = LaunchData::prepare(other, "Другой запуск", doc, creator);
+            QCOMPARE(LaunchData::start(l.processId, l.elements), LaunchData::StartOutcome::Started);
+        } else {
+            Db::exec(meanwhile, {doc});
+        }
+        const QString before = Db::select("select STATUS, REGISTER_DATETIME from DOCUMENT where ID=?", {doc})
+                                   .first()
+                                   .str("STATUS");
+
+        w->FinishBtn->click();
+        flush();
+        QVERIFY(mw->findChildWindow("ProcessMaster1"));
+        QCOMPARE(rec.shown.size(), 1);
+        QCOMPARE(rec.shown.last().title, QStringLiteral("Ошибка"));
+        QCOMPARE(rec.shown.last().text,
+                 running ? QStringLiteral("По документу уже запущен процесс на другом рабочем месте. "
+                                          "Процесс не запущен.")
+                         : QStringLiteral("Документ больше не является проектом: он был удалён, "
+                                          "зарегистрирован или отправлен в архив на другом рабочем месте. "
+                                          "Процесс не запущен."));
+        QCOMPARE(count("PROCESS_ELEMENT", "PROCESS_ID=?", {mine}), 0);
+        QCOMPARE(count("AGREE", "PROCESS_ID=? and STATUS=1", {mine}), 0);
+        QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {doc}).toString(), before);
+        QCOMPARE(count("PROCESS_LIST",
+                       "DOCUMENT_ID=? and FINISH_DATETIME is null and ID in"
+                       " (select PROCESS_ID from PROCESS_ELEMENT)",
+                       {doc}),
+                 running ? 1 : 0);
+        mw.reset();
+    }
 };
 
-ORVELIN_TEST_MAIN(TstLaunch)
+// Two workplaces launch on one project at the same moment, on the private
+// server of the test run: the second waits for the first and is refused.
+class TstLaunchTwoClients : public TwoClientTest {
+    Q_OBJECT
+
+private slots:
+    // The first launch is held open until the second has tried; whether the
+    // first commits or rolls back, exactly one process runs on the document.
+    void oneLaunchPerProject_data() { commitOrRollBack(); }
+    void oneLaunchPerProject() {
+        QFETCH(bool, commit);
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        const int root = rootDepartment();
+        const int st = addStatus("Сотрудник " + run);
+        const int post = addPost("Директор " + run, root);
+        const int author = addUser("Автор " + run, "a" + run, "x", root, st, true);
+        addUser("Директор " + run, "d" + run, "x", root, st, true, post);
+        loginAs(author);
+        const int doc = Db::insertReturningId(
+            "insert into DOCUMENT (NAME, CREATOR_ID, STATUS) values ('Письмо', ?, 0) returning ID", {author});
+        const int plan =
+            Db::insertReturningId("insert into PLAN_LIST (TITLE) values (?) returning ID", {"Схема " + run});
+        const int element = Db::insertReturningId(
+            "insert into PLAN_ELEMENT (PLAN_ID, PLACE_ITEM, ELEMENT_TYPE, TITLE, READY) values (?, 1, 3,"
+            " 'Согласование', 1) returning ID",
+            {plan});
+        Db::exec(
+            "insert into DOCUMENT_PLAN_ROUTE (ELEMENT_ID, STEP_ITEM, SECTION_ITEM, POST_ID) values (?, 1,"
+            " 1, ?)",
+            {element, post});
+        const LaunchData::Launch a = LaunchData::prepare(plan, "Первый", doc, author);
+        const LaunchData::Launch b = LaunchData::prepare(plan, "Второй", doc, author);
+
+        auto first = std::make_unique<Transaction>();
+        QCOMPARE(LaunchData::start(a.processId, a.elements), LaunchData::StartOutcome::Started);
+        const auto [waited, second] = whileHeld<LaunchData::StartOutcome>(
+            *clients.other, first, commit, [&] { return LaunchData::start(b.processId, b.elements); });
+        QVERIFY(waited);
+        QCOMPARE(second,
+                 commit ? LaunchData::StartOutcome::AlreadyRunning : LaunchData::StartOutcome::Started);
+        QCOMPARE(
+            Db::scalar("select count(distinct PROCESS_ID) from PROCESS_ELEMENT where PROCESS_ID in (?, ?)",
+                       {a.processId, b.processId})
+                .toInt(),
+            1);
+        QCOMPARE(Db::scalar("select count(*) from AGREE where DOCUMENT_ID=? and STATUS=1", {doc}).toInt(), 1);
+    }
+};
+
+ORVELIN_TEST_MAINS(TstLaunch, TstLaunchTwoClients)
 #include "tst_launch.moc"

@@ -4,6 +4,7 @@
 #include "core/FileList.h"
 #include "core/Session.h"
 #include "core/TGenMDIForm.h"
+#include "missions/MissionBlankData.h"
 #include "missions/MissionsModule.h"
 #include "missions/TMissionEditForm.h"
 #include "processes/LaunchData.h"
@@ -572,5 +573,54 @@ private slots:
     }
 };
 
-ORVELIN_TEST_MAIN(TstMissionBlanks)
+// Two scheme editors save a new blank for one element at the same moment, on
+// the private server of the test run.
+class TstMissionBlanksTwoClients : public TwoClientTest {
+    Q_OBJECT
+
+private slots:
+    // The first save is held open until the second has tried: the element
+    // keeps one blank, the second's, as if the two had saved one after the other.
+    void oneBlankPerElement_data() { commitOrRollBack(); }
+    void oneBlankPerElement() {
+        QFETCH(bool, commit);
+        const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+        const int root = rootDepartment();
+        const int postA = addPost("Юрист " + run, root);
+        const int postB = addPost("Секретарь " + run, root);
+        const int plan =
+            Db::insertReturningId("insert into PLAN_LIST (TITLE) values (?) returning ID", {"Схема " + run});
+        const int element = Db::insertReturningId("insert into PLAN_ELEMENT (PLAN_ID, PLACE_ITEM, "
+                                                  "ELEMENT_TYPE, TITLE) values (?, 1, 1, 'Поручение')"
+                                                  " returning ID",
+                                                  {plan});
+        auto blank = [&](const QString &title, int post) {
+            MissionBlankData::BlankSave s;
+            s.elementId = element;
+            s.title = title;
+            s.workerPostId = post;
+            s.workGroup = {post};
+            return s;
+        };
+
+        auto first = std::make_unique<Transaction>();
+        MissionBlankData::save(blank("Первый", postA));
+        const auto [waited, missing] = whileHeld<QStringList>(
+            *clients.other, first, commit, [&] { return MissionBlankData::save(blank("Второй", postB)); });
+        QVERIFY(waited);
+        QVERIFY(missing.isEmpty());
+        const Rows rows =
+            Db::select("select TITLE, WORKER_POST_ID from MISSION_BLANK where ELEMENT_ID=?", {element});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().str("TITLE"), QStringLiteral("Второй"));
+        QCOMPARE(rows.first().toInt("WORKER_POST_ID"), postB);
+        QCOMPARE(
+            Db::scalar("select list(POST_ID) from MISSION_BLANK_WORKGROUP where ELEMENT_ID=? and ACTUAL=1",
+                       {element})
+                .toString(),
+            QString::number(postB));
+    }
+};
+
+ORVELIN_TEST_MAINS(TstMissionBlanks, TstMissionBlanksTwoClients)
 #include "tst_missionblanks.moc"

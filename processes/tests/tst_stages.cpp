@@ -672,18 +672,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
-    OrvelinApplication app(argc, argv);
-    TDM dm;
-    int status = 0;
-    {
-        TstStages tc;
-        status |= QTest::qExec(&tc, argc, argv);
-    }
-    {
-        TstStagesTwoClients tc;
-        status |= QTest::qExec(&tc, argc, argv);
-    }
-    return status;
-}
+ORVELIN_TEST_MAINS(TstStages, TstStagesTwoClients)
 #include "tst_stages.moc"

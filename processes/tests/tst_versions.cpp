@@ -1060,31 +1060,18 @@ private slots:
 
 // Two clients restarting one document at once, on the private server of the
 // test run: the second waits for the first and then finds nothing to do.
-class TstVersionsTwoClients : public QObject {
+class TstVersionsTwoClients : public TwoClientTest {
     Q_OBJECT
-    std::unique_ptr<Env> env;
-    std::unique_ptr<DbConnection> other;
 
 private slots:
-    void init() {
-        env = std::make_unique<Env>(Env::Data::Empty, false);
-        if (!useServer(*env))
-            QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
-        other = secondClient(10);
-    }
-    void cleanup() {
-        other.reset();
-        env.reset();
-    }
-
     void secondReturnWaitsAndIsRefused() {
         const QString run = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
         const int dep = rootDepartment();
         const int st = addStatus("Сотрудник" + run);
         const int author = addUser("Автор " + run, "a" + run, "x", dep, st);
         const int agreer = addUser("Согласующий " + run, "g" + run, "x", dep, st);
-        const int card =
-            Db::insertReturningId("insert into DOCUMENT_CARD (NAME) values ('Письмо') returning ID");
+        const int card = Db::insertReturningId("insert into DOCUMENT_CARD (NAME) values (?) returning ID",
+                                               {"Письмо " + run});
         const int doc =
             Db::insertReturningId("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS,"
                                   " DOCUMENT_VERSION) values (?, 'Письмо', ?, 0, 1) returning ID",
@@ -1115,7 +1102,7 @@ private slots:
         auto first = std::make_unique<Transaction>();
         QCOMPARE(VersionActions::restart(r).outcome, VersionActions::Outcome::Done);
         const auto [waited, got] = whileHeld<VersionActions::Outcome>(
-            *other, first, true, [&r] { return VersionActions::restart(r).outcome; });
+            *clients.other, first, true, [&r] { return VersionActions::restart(r).outcome; });
         QVERIFY2(waited, "the second restart did not wait for the first");
         QCOMPARE(got, VersionActions::Outcome::Handled);
         QCOMPARE(Db::scalar("select count(*) from PROCESS_LIST where DOCUMENT_ID=?", {doc}).toInt(), 2);
@@ -1127,18 +1114,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
-    OrvelinApplication app(argc, argv);
-    TDM dm;
-    int status = 0;
-    {
-        TstVersions tc;
-        status |= QTest::qExec(&tc, argc, argv);
-    }
-    {
-        TstVersionsTwoClients tc;
-        status |= QTest::qExec(&tc, argc, argv);
-    }
-    return status;
-}
+ORVELIN_TEST_MAINS(TstVersions, TstVersionsTwoClients)
 #include "tst_versions.moc"

@@ -57,6 +57,13 @@ class TstViewers : public QObject {
                  {proc, place, type, row, title, state == '-' ? Db::nullTimestamp() : QVariant(t),
                   state == 'f' ? QVariant(t.addSecs(60)) : Db::nullTimestamp()});
     }
+    // Every process so far gets the elements a launch writes, if it has none
+    // yet: a process without elements is a launch abandoned between its steps.
+    static void launchAll() {
+        Db::exec("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, TITLE)"
+                 " select P.ID, 100, 8, 'В архив' from PROCESS_LIST P"
+                 " where not exists (select 1 from PROCESS_ELEMENT E where E.PROCESS_ID=P.ID)");
+    }
     static int stageRow(const char *table, int proc, int doc, int status) {
         return Db::insertReturningId(QStringLiteral("insert into %1 (DOCUMENT_ID, PROCESS_ID, STATUS) values"
                                                     " (?, ?, ?) returning ID")
@@ -184,6 +191,12 @@ class TstViewers : public QObject {
         mission(process("Поручение закрыто", other), me, 7);
         const int d8 = document("Чужой", 2);
         agreement(process("Чужой процесс", other, d8), d8, stranger, 0);
+        launchAll();
+
+        // Abandoned between its steps by me, its mission prepared for me: in
+        // no list and no counter.
+        mission(process("Брошенный запуск", me, document("Брошенный", 0)), me, 0);
+        mission(process("Брошенный мне", other), me, 0);
     }
 
 private slots:
@@ -424,6 +437,8 @@ private slots:
         process("Путь C:\\дела", me);
         process("Скидка 50% чужая", other);
         process(QString(255, QChar(0x42F)), me);
+        launchAll();
+        process("Скидка 50% брошенная", me); // a launch abandoned between its steps
 
         TProcessViewerForm *v = pressButton("ProcessSearchBtn");
         TProcessSearchForm *s = searchForm();
@@ -454,6 +469,7 @@ private slots:
         process("Завершен позже", me, document("Второй", 7), 1, true);
         process("Идет", me, document("Третий", 2));
         process("Чужой завершенный", other, -1, 1, true);
+        launchAll();
 
         TProcessViewerForm *v = pressButton("ProcessSearchBtn");
         TProcessSearchForm *s = searchForm();
@@ -505,6 +521,7 @@ private slots:
         QCOMPARE(column(v, "Завершен"), QStringList{"—"});
         // The viewer remembers the search and lists it again.
         process("Идет тоже", me, document("Четвертый", 2));
+        launchAll();
         v->reloadList();
         QCOMPARE(titles(v), QStringLiteral("Идет тоже, Идет"));
     }
@@ -664,6 +681,7 @@ private slots:
         element(p, 5, 8, 0, '-');
         const int untouched = process("Другой", me, -1);
         const int otherMission = mission(untouched, me, 2);
+        launchAll();
 
         TProcessViewerForm *v = pressButton("ProcessCurrentBtn");
         QCOMPARE(titles(v), QStringLiteral("Другой, Прерываемый"));

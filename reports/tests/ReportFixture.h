@@ -51,6 +51,11 @@ inline int process(int creator, int plan, const QDateTime &created, const QDateT
         {creator, plan});
     Db::exec(QStringLiteral("update PROCESS_LIST set CREATE_DATETIME=?, FINISH_DATETIME=? where ID=?"),
              {when(created), when(finished), id});
+    // Launched: a process without elements is a launch abandoned midway,
+    // which no report counts.
+    Db::exec(QStringLiteral(
+                 "insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE) values (?, 99, 8)"),
+             {id});
     return id;
 }
 

@@ -190,6 +190,9 @@ private slots:
         element(pb, 6, at(12, 3));
         element(pc, 7, at(21, 3));
         element(pc, 5, at(21, 3));
+        // A launch abandoned between its steps (no elements) is counted nowhere.
+        Db::exec(QStringLiteral("delete from PROCESS_ELEMENT where PROCESS_ID=?"),
+                 {process(a, s1, at(11, 3))});
 
         loginAs(a);
         w = mainWindow();

@@ -151,14 +151,23 @@ void organisationShots() {
 }
 
 // The card list and the designer on a card with one field of each kind.
+// The memo card the shots share, made by the first one that needs it: a
+// visible card name is held by one card only.
+int memoCard() {
+    const QString name = QStringLiteral("Служебная записка");
+    int id = CardData::idByName(name);
+    if (id == 0)
+        CardData::create(name, &id);
+    return id;
+}
+
 void cardShots() {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Cards::install(&w);
     showMainWindow(w);
     w.SelectSection(2);
-    int card = 0;
-    CardData::create(QStringLiteral("Служебная записка"), &card);
+    const int card = memoCard();
     QList<CardData::CardObject> objs;
     const int resolutions = CardData::sourceIdByName(QStringLiteral("Резолюции"));
     for (int kind = 1; kind <= 8; ++kind) {
@@ -248,9 +257,7 @@ void documentProcessShots() {
     Documents::install(&w);
     Processes::install(&w);
     showMainWindow(w);
-    const int card =
-        Db::insertReturningId(QStringLiteral("insert into DOCUMENT_CARD (NAME) values (?) returning ID"),
-                              {QStringLiteral("Служебная записка")});
+    const int card = memoCard();
     const int doc = Db::insertReturningId(
         QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, DOCUMENT_VERSION)"
                        " values (?, ?, ?, 0, 1) returning ID"),
@@ -479,8 +486,7 @@ void summaryShots() {
 void documentListShots() {
     const int me = userIdByLogin(QStringLiteral("demo"));
     const int boss = userIdByLogin(QStringLiteral("admin"));
-    const int card = Db::insertReturningId(
-        QStringLiteral("insert into DOCUMENT_CARD (NAME) values ('Служебная записка') returning ID"));
+    const int card = memoCard();
     const auto document = [card](const QString &name, int creator, int status, int returned = 0) {
         return Db::insertReturningId(
             QStringLiteral(
@@ -517,8 +523,7 @@ void documentListShots() {
 void processViewerShots() {
     const int me = userIdByLogin(QStringLiteral("demo"));
     const int boss = userIdByLogin(QStringLiteral("admin"));
-    const int card = Db::insertReturningId(
-        QStringLiteral("insert into DOCUMENT_CARD (NAME) values ('Служебная записка') returning ID"));
+    const int card = memoCard();
     const QDateTime started = QDateTime::currentDateTime().addSecs(-7200);
     const char *const titles[] = {"Согласование договора поставки", "Закупка оргтехники",
                                   "Отпуск сотрудника"};

@@ -69,6 +69,34 @@ bool useServer(Env &env) {
     return true;
 }
 
+bool TwoClients::start(int lockTimeout) {
+    env = std::make_unique<Env>(Env::Data::Empty, false);
+    if (!useServer(*env))
+        return false;
+    other = secondClient(lockTimeout);
+    return true;
+}
+
+void TwoClients::stop() {
+    other.reset();
+    env.reset();
+}
+
+void TwoClientTest::commitOrRollBack() {
+    QTest::addColumn<bool>("commit");
+    QTest::newRow("first commits") << true;
+    QTest::newRow("first rolls back") << false;
+}
+
+void TwoClientTest::init() {
+    if (!clients.start())
+        QSKIP("no Firebird server was started for this run (ORVELIN_TEST_SERVER_HOST/DB)");
+}
+
+void TwoClientTest::cleanup() {
+    clients.stop();
+}
+
 std::unique_ptr<DbConnection> secondClient(int lockTimeout) {
     DbConfig cfg = DbConfig::load();
     cfg.lockTimeout = lockTimeout;

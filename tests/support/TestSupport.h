@@ -47,6 +47,29 @@ bool useServer(Env &env);
 // A second client's own connection to that server database (Db::Use makes
 // it current on a thread); its writes wait lockTimeout seconds for a row.
 std::unique_ptr<DbConnection> secondClient(int lockTimeout = 10);
+// The two clients of a test on that server: this one (a fresh Env pointed at
+// it) and `other`. start() is false when no server was started; the test
+// then skips.
+struct TwoClients {
+    std::unique_ptr<Env> env;
+    std::unique_ptr<DbConnection> other;
+    bool start(int lockTimeout = 10);
+    void stop();
+};
+
+// A test object whose functions run with both clients; each skips when no
+// server was started for the run.
+class TwoClientTest : public QObject {
+    Q_OBJECT
+protected:
+    TwoClients clients;
+    // The rows of a race whose first client commits or rolls back ("commit").
+    static void commitOrRollBack();
+private slots:
+    void init();
+    void cleanup();
+};
+
 // Runs `second` on the other client's connection in a thread while this
 // thread holds `first` open; 700 ms later ends `first` (commit, or roll back
 // when commit is false) and waits for the thread. Tells whether the second
@@ -107,7 +130,25 @@ TChildForm *activeAfterClose(TGenMDIForm *w);
 template <class T> T *child(QObject *root, const QString &name) {
     return root->findChild<T *>(name);
 }
+
+template <class T> int runOne(int argc, char *argv[]) {
+    T tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+// Runs the test objects one after the other; failed when any failed.
+template <class... Tests> int runEach(int argc, char *argv[]) {
+    int status = 0;
+    ((status |= runOne<Tests>(argc, argv)), ...);
+    return status;
+}
 } // namespace TestSupport
+
+#define ORVELIN_TEST_MAINS(...)                                                                              \
+    int main(int argc, char *argv[]) {                                                                       \
+        OrvelinApplication app(argc, argv);                                                                  \
+        TDM dm;                                                                                              \
+        return TestSupport::runEach<__VA_ARGS__>(argc, argv);                                                \
+    }
 
 #define ORVELIN_TEST_MAIN(TestObject)                                                                        \
     int main(int argc, char *argv[]) {                                                                       \
