@@ -316,6 +316,61 @@ private slots:
                                 out));
     }
 
+    // A file of many segments goes to a server and back byte for byte, one
+    // round trip for each segment of the largest size the engine allows.
+    void blobTakesOneRoundTripPerLargestSegment() {
+        PrivateServer server;
+        if (!server.isRunning())
+            QSKIP(qPrintable(QStringLiteral("no private server: ") + server.error()));
+        Proxy proxy(server.port());
+        if (!proxy.port())
+            QSKIP("the delay proxy is not built");
+        DbConfig cfg = server.config();
+        cfg.port = proxy.port();
+        DbConnection c;
+        c.open(cfg);
+        Db::Use u(c);
+        QTemporaryDir dir;
+        auto makeFile = [&](const QString &name, qint64 size) {
+            const QString path = dir.filePath(name);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (qint64 i = 0; i < size; ++i)
+                bytes[i] = char((i * 131) ^ (i >> 9));
+            f.write(bytes);
+            return path;
+        };
+        constexpr qint64 kLargest = 65535;
+        const qint64 size = 48 * kLargest + 1000;
+        const QString small = makeFile(QStringLiteral("малый.bin"), 10);
+        const QString big = makeFile(QStringLiteral("большой.bin"), size);
+        const QString back = dir.filePath(QStringLiteral("обратно.bin"));
+        const QString select = QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?");
+        // Trips to store and to open a file, the statements already prepared.
+        auto trips = [&](const QString &path) {
+            qint64 rt = proxy.roundTrips();
+            const int id = Db::insertReturningId(
+                QStringLiteral(
+                    "insert into DOCUMENT_ATTACHMENT (ATTACHMENT, FILENAME) values (?, ?) returning ID"),
+                {Db::fileParam(path), QFileInfo(path).fileName()});
+            const qint64 in = proxy.roundTrips() - rt;
+            rt = proxy.roundTrips();
+            if (!Db::blobToFile(select, {id}, back))
+                return std::pair<qint64, qint64>(-1, -1);
+            return std::pair<qint64, qint64>(in, proxy.roundTrips() - rt);
+        };
+        trips(small);
+        const auto one = trips(small);
+        const auto many = trips(big);
+        QCOMPARE(fileHash(back), fileHash(big));
+        qInfo("round trips, %lld bytes: in %lld, out %lld (10 bytes: in %lld, out %lld)", size, many.first,
+              many.second, one.first, one.second);
+        // 49 segments where the 10-byte file has one.
+        QCOMPARE(many.first - one.first, qint64(48));
+        QCOMPARE(many.second - one.second, qint64(48));
+    }
+
     // Bad values and files: a clear error and nothing written.
     void blobErrorsWriteNothing() {
         Env env;
