@@ -1,6 +1,7 @@
 #include "DocumentListData.h"
 
 #include "core/Db.h"
+#include "core/SearchSql.h"
 
 namespace DocumentList {
 
@@ -107,8 +108,7 @@ Condition categorySql(int code, int me) {
     return {};
 }
 
-const QString kKeeping =
-    QStringLiteral(" and (DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)");
+const QString kKeeping = QStringLiteral(" and ") + SearchSql::inForce(QStringLiteral("DOCUMENT"));
 
 // Read unless a mark of the user for the document's current status says so;
 // the counters use the same test. "UNREAD+0" keeps the test on the
@@ -268,9 +268,7 @@ Counters unreadCounters(int me) {
                                  : QStringLiteral("(") + cond.source +
                                        QStringLiteral(") S, DOCUMENT where DOCUMENT.ID=S.ID and ");
         columns << QStringLiteral("(select count(*) from ") + from +
-                       QStringLiteral(
-                           "(DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)") +
-                       cond.sql +
+                       SearchSql::inForce(QStringLiteral("DOCUMENT")) + cond.sql +
                        QStringLiteral(" and not exists(select 1 from DOCUMENT_UNREAD R where "
                                       "R.DOCUMENT_ID=DOCUMENT.ID and R.USER_ID=? and R.STATE=") +
                        QString::number(markState(c.code)) + QStringLiteral(" and R.UNREAD+0=0)) as C") +

@@ -78,21 +78,24 @@ QString counterQuery(int category) {
                QStringLiteral(
                    " and UNREAD_W=1 union select MISSION_ID from MISSION_WORKGROUP where USER_ID=? "
                    "and ACTUAL=1 and UNREAD=1) S join MISSION M on M.ID=S.ID where M.STATUS=") +
-               s + QStringLiteral(" and M.DOCUMENT_ID is null)");
+               s + QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M")) + QStringLiteral(")");
     };
     const auto fromMeCount = [](const QString &condition) {
         return QStringLiteral("(select count(*) from MISSION where CREATOR_ID=? and ") + condition +
-               QStringLiteral(" and UNREAD_C=1 and DOCUMENT_ID is null)");
+               QStringLiteral(" and UNREAD_C=1 and ") + SearchSql::ownMission(QStringLiteral("MISSION")) +
+               QStringLiteral(")");
     };
     switch (category) {
     case 1:
         return QStringLiteral("(select count(*) from MISSION where WORKER_ID=? and STATUS<3 and UNREAD_W=1 "
-                              "and DOCUMENT_ID is null)");
+                              "and ") +
+               SearchSql::ownMission(QStringLiteral("MISSION")) + QStringLiteral(")");
     case 2:
         return QStringLiteral(
-            "(select count(*) from (select distinct MISSION_ID as ID from MISSION_WORKGROUP "
-            "where USER_ID=? and ACTUAL=1 and UNREAD=1) S join MISSION M on M.ID=S.ID "
-            "where M.STATUS=2 and M.DOCUMENT_ID is null)");
+                   "(select count(*) from (select distinct MISSION_ID as ID from MISSION_WORKGROUP "
+                   "where USER_ID=? and ACTUAL=1 and UNREAD=1) S join MISSION M on M.ID=S.ID "
+                   "where M.STATUS=2 and ") +
+               SearchSql::ownMission(QStringLiteral("M")) + QStringLiteral(")");
     case 3:
         return toMe(5);
     case 4:
@@ -131,7 +134,8 @@ QString selectHead(Marks marks) {
 
 const QString kJoins =
     QStringLiteral(" join USERS C on C.ID=M.CREATOR_ID left join USERS W on W.ID=M.WORKER_ID where ");
-const QString kEnd = QStringLiteral(" and M.DOCUMENT_ID is null order by M.ID desc");
+const QString kEnd = QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M")) +
+                     QStringLiteral(" order by M.ID desc");
 
 QVariantList repeated(int me, const QString &sql) {
     return QVariantList(sql.count(QLatin1Char('?')), me);
