@@ -33,7 +33,7 @@ QList<Choice> launchableProjects(int userId) {
                        "DOCUMENT.CREATE_DATETIME, STATUS from DOCUMENT, USERS "
                        "where ") +
             SearchSql::inForce(QStringLiteral("DOCUMENT")) +
-            QStringLiteral(" and STATUS=0 and DOCUMENT.CREATOR_ID=? and USERS.ID=DOCUMENT.CREATOR_ID "
+            QStringLiteral(" and STATUS+0=0 and DOCUMENT.CREATOR_ID=? and USERS.ID=DOCUMENT.CREATOR_ID "
                            "order by DOCUMENT.CREATE_DATETIME DESC"),
         {userId});
     QList<Choice> out;

@@ -107,18 +107,6 @@ class TstMissionList : public QObject {
         f->activated();
     }
 
-    // Pages the engine fetched for this connection so far, read in a
-    // transaction of its own (the monitoring tables are a snapshot of it).
-    static qint64 pageFetches() {
-        Transaction t;
-        const qint64 n =
-            Db::scalar(
-                QStringLiteral("select I.MON$PAGE_FETCHES from MON$ATTACHMENTS A join MON$IO_STATS I "
-                               "on I.MON$STAT_ID=A.MON$STAT_ID where A.MON$ATTACHMENT_ID=current_connection"))
-                .toLongLong();
-        t.commit();
-        return n;
-    }
     // Pages read to open the window with its counters and show every category.
     qint64 fetchesOfAllLists(Who who) {
         const qint64 start = pageFetches();
