@@ -78,6 +78,28 @@ private:
     int m_control = 0;
 };
 
+// A client of the private server through the delay proxy, or why there is none.
+struct ProxiedClient {
+    PrivateServer server;
+    std::unique_ptr<Proxy> proxy;
+    DbConnection connection;
+    QString missing;
+    ProxiedClient() {
+        if (!server.isRunning()) {
+            missing = QStringLiteral("no private server: ") + server.error();
+            return;
+        }
+        proxy = std::make_unique<Proxy>(server.port());
+        if (!proxy->port()) {
+            missing = QStringLiteral("the delay proxy is not built");
+            return;
+        }
+        DbConfig cfg = server.config();
+        cfg.port = proxy->port();
+        connection.open(cfg);
+    }
+};
+
 } // namespace
 
 class TstDbLayer : public QObject {
@@ -245,17 +267,11 @@ private slots:
     // A statement seen before costs one round trip; reads and single writes
     // start and commit no transaction of their own.
     void keptStatementCostsOneRoundTrip() {
-        PrivateServer server;
-        if (!server.isRunning())
-            QSKIP(qPrintable(QStringLiteral("no private server: ") + server.error()));
-        Proxy proxy(server.port());
-        if (!proxy.port())
-            QSKIP("the delay proxy is not built");
-        DbConfig cfg = server.config();
-        cfg.port = proxy.port();
-        DbConnection c;
-        c.open(cfg);
-        Db::Use u(c);
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Proxy &proxy = *client.proxy;
+        Db::Use u(client.connection);
         const QString select = QStringLiteral("select ID, TITLE from STATUS where ID>=?");
         const QString insert = QStringLiteral("insert into STATUS (TITLE) values (?)");
         Db::select(select, {0});
@@ -274,7 +290,7 @@ private slots:
         QCOMPARE(writeTrips, qint64(1));
         // The single write is committed: a fresh client sees it.
         DbConnection fresh;
-        fresh.open(server.config());
+        fresh.open(client.server.config());
         Db::Use u2(fresh);
         QCOMPARE(Db::scalar(QStringLiteral("select count(*) from STATUS where TITLE=?"),
                             {QStringLiteral("Вторая")})
@@ -319,17 +335,11 @@ private slots:
     // A file of many segments goes to a server and back byte for byte, one
     // round trip for each segment of the largest size the engine allows.
     void blobTakesOneRoundTripPerLargestSegment() {
-        PrivateServer server;
-        if (!server.isRunning())
-            QSKIP(qPrintable(QStringLiteral("no private server: ") + server.error()));
-        Proxy proxy(server.port());
-        if (!proxy.port())
-            QSKIP("the delay proxy is not built");
-        DbConfig cfg = server.config();
-        cfg.port = proxy.port();
-        DbConnection c;
-        c.open(cfg);
-        Db::Use u(c);
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Proxy &proxy = *client.proxy;
+        Db::Use u(client.connection);
         QTemporaryDir dir;
         auto makeFile = [&](const QString &name, qint64 size) {
             const QString path = dir.filePath(name);
