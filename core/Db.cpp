@@ -34,7 +34,9 @@ thread_local DbConnection *t_current = nullptr;
 
 constexpr unsigned kCharsetOctets = 1;
 constexpr unsigned kCharsetUtf8 = 4;
-constexpr unsigned kSegment = 32 * 1024;
+// The largest segment a put or get can carry: each one costs a round trip to
+// a server, so files move in as few of them as the engine allows.
+constexpr unsigned kSegment = 65535;
 std::function<void(qint64)> g_transferHook;
 // A longer text or byte value is written to its blob column in segments.
 constexpr int kMaxInline = 32000;

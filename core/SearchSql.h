@@ -31,4 +31,18 @@ inline QString launchedProcess(const QString &process) {
            QStringLiteral(".ID)");
 }
 
+// A mission of its own rather than one of a document's, for the row named
+// `mission`. "+0" keeps the engine off the document index: nearly every
+// mission has no document, so that range would read every user's missions.
+inline QString ownMission(const QString &mission) {
+    return mission + QStringLiteral(".DOCUMENT_ID+0 is null");
+}
+
+// A document still in force, for the row named `document`. "+0" keeps the
+// engine off the date index, whose null range holds nearly every document.
+inline QString inForce(const QString &document) {
+    return QStringLiteral("(") + document + QStringLiteral(".ACTUAL_BEFORE+0 is null or ") + document +
+           QStringLiteral(".ACTUAL_BEFORE>current_timestamp)");
+}
+
 } // namespace SearchSql

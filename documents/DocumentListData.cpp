@@ -1,6 +1,7 @@
 #include "DocumentListData.h"
 
 #include "core/Db.h"
+#include "core/SearchSql.h"
 
 namespace DocumentList {
 
@@ -45,7 +46,7 @@ QString pendingRows(int stage) {
             "where R.USER_ID=? and R.VOTE is null and R.ACTUAL=1");
     case 6:
         return QStringLiteral(
-            "select DOCUMENT_ID as ID, 6 as STAGE from MISSION where WORKER_ID=? and STATUS<7 "
+            "select DOCUMENT_ID as ID, 6 as STAGE from MISSION where WORKER_ID=? and STATUS+0<7 "
             "union all select (select M.DOCUMENT_ID from MISSION M where M.ID=W.MISSION_ID and "
             "M.STATUS<7), 6 from MISSION_WORKGROUP W where W.USER_ID=? and W.ACTUAL=1");
     }
@@ -85,12 +86,13 @@ Condition sourced(const QString &rows, const QString &sql, int me) {
 }
 
 // Codes 1-6, 30 and 21 start from the user's own rows; the rest are the
-// user's own documents, found on the creator index.
+// user's own documents, found on the creator index ("+0" keeps the status,
+// whose values hold every user's documents, off the index).
 Condition categorySql(int code, int me) {
     if (code >= 1 && code <= 6)
         return sourced(pendingRows(code), kAtItsStage, me);
     if (code >= 11 && code <= 16)
-        return forUser(QStringLiteral(" and DOCUMENT.STATUS=") + QString::number(code - 10) +
+        return forUser(QStringLiteral(" and DOCUMENT.STATUS+0=") + QString::number(code - 10) +
                            QStringLiteral(" and DOCUMENT.CREATOR_ID=?"),
                        me);
     switch (code) {
@@ -98,17 +100,16 @@ Condition categorySql(int code, int me) {
         return sourced(waitingRows(), kAtItsStage, me);
     case kAllFromMe:
         return forUser(
-            QStringLiteral(" and DOCUMENT.STATUS>0 and DOCUMENT.STATUS<7 and DOCUMENT.CREATOR_ID=?"), me);
+            QStringLiteral(" and DOCUMENT.STATUS+0>0 and DOCUMENT.STATUS+0<7 and DOCUMENT.CREATOR_ID=?"), me);
     case kArchiveToMe:
         return sourced(participationRows(), QStringLiteral(" and DOCUMENT.STATUS=S.STAGE"), me);
     case kArchiveFromMe:
-        return forUser(QStringLiteral(" and DOCUMENT.STATUS=7 and DOCUMENT.CREATOR_ID=?"), me);
+        return forUser(QStringLiteral(" and DOCUMENT.STATUS+0=7 and DOCUMENT.CREATOR_ID=?"), me);
     }
     return {};
 }
 
-const QString kKeeping =
-    QStringLiteral(" and (DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)");
+const QString kKeeping = QStringLiteral(" and ") + SearchSql::inForce(QStringLiteral("DOCUMENT"));
 
 // Read unless a mark of the user for the document's current status says so;
 // the counters use the same test. "UNREAD+0" keeps the test on the
@@ -214,6 +215,8 @@ Condition searchCondition(const Condition &criteria, int me) {
     return c;
 }
 
+// The documents lead and their authors follow: "+0" keeps the engine from
+// starting at the people and reading every document each of them wrote.
 QList<Item> items(const Condition &c, int me, bool withExpired) {
     const QString sql =
         QStringLiteral("select DOCUMENT.ID, DOCUMENT.NAME as TITLE, USERS.NAME as AUTHOR, "
@@ -221,10 +224,10 @@ QList<Item> items(const Condition &c, int me, bool withExpired) {
                        "DOCUMENT.STATUS, DOCUMENT.RETURN_TO_IMPROVE, ") +
         kUnreadColumn +
         (c.source.isEmpty()
-             ? QStringLiteral(" from DOCUMENT, USERS where USERS.ID=DOCUMENT.CREATOR_ID")
+             ? QStringLiteral(" from DOCUMENT, USERS where USERS.ID=DOCUMENT.CREATOR_ID+0")
              : QStringLiteral(" from (") + c.source +
                    QStringLiteral(
-                       ") S, DOCUMENT, USERS where DOCUMENT.ID=S.ID and USERS.ID=DOCUMENT.CREATOR_ID")) +
+                       ") S, DOCUMENT, USERS where DOCUMENT.ID=S.ID and USERS.ID=DOCUMENT.CREATOR_ID+0")) +
         (withExpired ? QString() : kKeeping) + c.sql + QStringLiteral(" order by DOCUMENT.ID desc");
     QVariantList params{me};
     params += c.sourceParams;
@@ -268,9 +271,7 @@ Counters unreadCounters(int me) {
                                  : QStringLiteral("(") + cond.source +
                                        QStringLiteral(") S, DOCUMENT where DOCUMENT.ID=S.ID and ");
         columns << QStringLiteral("(select count(*) from ") + from +
-                       QStringLiteral(
-                           "(DOCUMENT.ACTUAL_BEFORE is null or DOCUMENT.ACTUAL_BEFORE>current_timestamp)") +
-                       cond.sql +
+                       SearchSql::inForce(QStringLiteral("DOCUMENT")) + cond.sql +
                        QStringLiteral(" and not exists(select 1 from DOCUMENT_UNREAD R where "
                                       "R.DOCUMENT_ID=DOCUMENT.ID and R.USER_ID=? and R.STATE=") +
                        QString::number(markState(c.code)) + QStringLiteral(" and R.UNREAD+0=0)) as C") +

@@ -31,9 +31,10 @@ QList<Choice> launchableProjects(int userId) {
     const Rows rows = Db::select(
         QStringLiteral("select DOCUMENT.ID, DOCUMENT_CARD_ID, DOCUMENT.NAME, USERS.NAME as CREATOR, "
                        "DOCUMENT.CREATE_DATETIME, STATUS from DOCUMENT, USERS "
-                       "where (ACTUAL_BEFORE is null or ACTUAL_BEFORE>current_timestamp) and STATUS=0 and "
-                       "DOCUMENT.CREATOR_ID=? and USERS.ID=DOCUMENT.CREATOR_ID "
-                       "order by DOCUMENT.CREATE_DATETIME DESC"),
+                       "where ") +
+            SearchSql::inForce(QStringLiteral("DOCUMENT")) +
+            QStringLiteral(" and STATUS+0=0 and DOCUMENT.CREATOR_ID=? and USERS.ID=DOCUMENT.CREATOR_ID "
+                           "order by DOCUMENT.CREATE_DATETIME DESC"),
         {userId});
     QList<Choice> out;
     for (const Row r : rows) {

@@ -17,18 +17,21 @@ QVariantList repeated(int me, const QString &sql) {
 // The sources are joined without repeats before the mission rows are read,
 // so each of them runs on its own index (worker, work-group member, creator);
 // a work-group source starts from the user's own rows, whatever the
-// optimiser makes of the status index.
-const QString kMissions = QStringLiteral(
-    "select M.ID, M.TITLE, C.NAME as CREATOR_NAME, W.NAME as WORKER_NAME, M.CREATOR_ID, "
-    "M.FINISH_NEED_DATETIME, M.CREATE_DATETIME, "
-    "iif((M.CREATOR_ID=? and M.UNREAD_C=1) or (M.WORKER_ID=? and M.UNREAD_W=1) or exists(select 1 "
-    "from MISSION_WORKGROUP G where G.MISSION_ID=M.ID and G.USER_ID=? and G.UNREAD=1), 1, 0) as UNREAD "
-    "from (select ID from MISSION where WORKER_ID=? and STATUS<3 "
-    "union select G.MISSION_ID from MISSION_WORKGROUP G where G.USER_ID=? and G.ACTUAL=1 "
-    "and exists(select 1 from MISSION X where X.ID=G.MISSION_ID and X.STATUS=2) "
-    "union select ID from MISSION where CREATOR_ID=? and STATUS<7) S "
-    "join MISSION M on M.ID=S.ID join USERS C on C.ID=M.CREATOR_ID left join USERS W on W.ID=M.WORKER_ID "
-    "where M.DOCUMENT_ID is null order by M.ID desc");
+// optimiser makes of the status index; "+0" keeps the status ranges, which
+// hold every user's missions, off the index.
+const QString kMissions =
+    QStringLiteral(
+        "select M.ID, M.TITLE, C.NAME as CREATOR_NAME, W.NAME as WORKER_NAME, M.CREATOR_ID, "
+        "M.FINISH_NEED_DATETIME, M.CREATE_DATETIME, "
+        "iif((M.CREATOR_ID=? and M.UNREAD_C=1) or (M.WORKER_ID=? and M.UNREAD_W=1) or exists(select 1 "
+        "from MISSION_WORKGROUP G where G.MISSION_ID=M.ID and G.USER_ID=? and G.UNREAD=1), 1, 0) as UNREAD "
+        "from (select ID from MISSION where WORKER_ID=? and STATUS+0<3 "
+        "union select G.MISSION_ID from MISSION_WORKGROUP G where G.USER_ID=? and G.ACTUAL=1 "
+        "and exists(select 1 from MISSION X where X.ID=G.MISSION_ID and X.STATUS=2) "
+        "union select ID from MISSION where CREATOR_ID=? and STATUS+0<7) S "
+        "join MISSION M on M.ID=S.ID join USERS C on C.ID=M.CREATOR_ID left join USERS W on W.ID=M.WORKER_ID "
+        "where ") +
+    SearchSql::ownMission(QStringLiteral("M")) + QStringLiteral(" order by M.ID desc");
 
 // The rows that wait for the user are the document lists' own, each naming
 // the stage it waits at; the user's own documents come at stage 0 (any); a document counts where that stage
@@ -55,10 +58,9 @@ const QString kDocuments =
         "left join PROCESS_LIST P on P.ID=(select max(PL.ID) from PROCESS_LIST PL where PL.DOCUMENT_ID=D.ID "
         "and ") +
     SearchSql::launchedProcess(QStringLiteral("PL")) +
-    QStringLiteral(
-        ") "
-        "where D.STATUS>0 and D.STATUS<7 and (D.ACTUAL_BEFORE is null or D.ACTUAL_BEFORE>current_timestamp) "
-        "order by D.ID desc");
+    QStringLiteral(") "
+                   "where D.STATUS>0 and D.STATUS<7 and ") +
+    SearchSql::inForce(QStringLiteral("D")) + QStringLiteral(" order by D.ID desc");
 
 } // namespace
 

@@ -20,7 +20,9 @@ QString heading(const QString &panel, const QString &link) {
 
 // Where the rows of a category come from and what narrows them. Every "?" in
 // both texts stands for the user; the sources drive the query through the
-// indexes on the worker, the creator and the work-group member.
+// indexes on the worker, the creator and the work-group member. "+0" keeps
+// the engine off ranges that hold every user's missions (a status range, the
+// past deadlines), which it would otherwise AND with the user's own index.
 struct Query {
     QString source;
     QString where;
@@ -44,7 +46,7 @@ Query fromMe(const QString &condition) {
 Query listQuery(int category) {
     switch (category) {
     case 1:
-        return {QStringLiteral("MISSION M"), QStringLiteral("M.WORKER_ID=? and M.STATUS<3")};
+        return {QStringLiteral("MISSION M"), QStringLiteral("M.WORKER_ID=? and M.STATUS+0<3")};
     case 2:
         return {QStringLiteral("(select distinct MISSION_ID as ID from MISSION_WORKGROUP where USER_ID=? and "
                                "ACTUAL=1) S join MISSION M on M.ID=S.ID"),
@@ -58,7 +60,7 @@ Query listQuery(int category) {
     case 6:
         return fromMe(QStringLiteral("M.STATUS=3"));
     case 7:
-        return fromMe(QStringLiteral("M.STATUS<3 and M.FINISH_NEED_DATETIME<current_timestamp"));
+        return fromMe(QStringLiteral("M.STATUS+0<3 and M.FINISH_NEED_DATETIME+0<current_timestamp"));
     case 8:
         return fromMe(QStringLiteral("M.STATUS=5"));
     case 9:
@@ -78,21 +80,24 @@ QString counterQuery(int category) {
                QStringLiteral(
                    " and UNREAD_W=1 union select MISSION_ID from MISSION_WORKGROUP where USER_ID=? "
                    "and ACTUAL=1 and UNREAD=1) S join MISSION M on M.ID=S.ID where M.STATUS=") +
-               s + QStringLiteral(" and M.DOCUMENT_ID is null)");
+               s + QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M")) + QStringLiteral(")");
     };
     const auto fromMeCount = [](const QString &condition) {
         return QStringLiteral("(select count(*) from MISSION where CREATOR_ID=? and ") + condition +
-               QStringLiteral(" and UNREAD_C=1 and DOCUMENT_ID is null)");
+               QStringLiteral(" and UNREAD_C=1 and ") + SearchSql::ownMission(QStringLiteral("MISSION")) +
+               QStringLiteral(")");
     };
     switch (category) {
     case 1:
-        return QStringLiteral("(select count(*) from MISSION where WORKER_ID=? and STATUS<3 and UNREAD_W=1 "
-                              "and DOCUMENT_ID is null)");
+        return QStringLiteral("(select count(*) from MISSION where WORKER_ID=? and STATUS+0<3 and UNREAD_W=1 "
+                              "and ") +
+               SearchSql::ownMission(QStringLiteral("MISSION")) + QStringLiteral(")");
     case 2:
         return QStringLiteral(
-            "(select count(*) from (select distinct MISSION_ID as ID from MISSION_WORKGROUP "
-            "where USER_ID=? and ACTUAL=1 and UNREAD=1) S join MISSION M on M.ID=S.ID "
-            "where M.STATUS=2 and M.DOCUMENT_ID is null)");
+                   "(select count(*) from (select distinct MISSION_ID as ID from MISSION_WORKGROUP "
+                   "where USER_ID=? and ACTUAL=1 and UNREAD=1) S join MISSION M on M.ID=S.ID "
+                   "where M.STATUS=2 and ") +
+               SearchSql::ownMission(QStringLiteral("M")) + QStringLiteral(")");
     case 3:
         return toMe(5);
     case 4:
@@ -102,7 +107,7 @@ QString counterQuery(int category) {
     case 6:
         return fromMeCount(QStringLiteral("STATUS=3"));
     case 7:
-        return fromMeCount(QStringLiteral("STATUS<3 and FINISH_NEED_DATETIME<current_timestamp"));
+        return fromMeCount(QStringLiteral("STATUS+0<3 and FINISH_NEED_DATETIME+0<current_timestamp"));
     case 8:
         return fromMeCount(QStringLiteral("STATUS=5"));
     case 9:
@@ -129,9 +134,12 @@ QString selectHead(Marks marks) {
            unreadColumn(marks) + QStringLiteral(" as UNREAD from ");
 }
 
+// The missions lead and their people follow: "+0" keeps the engine from
+// starting at the people and reading every mission each of them created.
 const QString kJoins =
-    QStringLiteral(" join USERS C on C.ID=M.CREATOR_ID left join USERS W on W.ID=M.WORKER_ID where ");
-const QString kEnd = QStringLiteral(" and M.DOCUMENT_ID is null order by M.ID desc");
+    QStringLiteral(" join USERS C on C.ID=M.CREATOR_ID+0 left join USERS W on W.ID=M.WORKER_ID where ");
+const QString kEnd = QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M")) +
+                     QStringLiteral(" order by M.ID desc");
 
 QVariantList repeated(int me, const QString &sql) {
     return QVariantList(sql.count(QLatin1Char('?')), me);

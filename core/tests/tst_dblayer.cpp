@@ -78,6 +78,28 @@ private:
     int m_control = 0;
 };
 
+// A client of the private server through the delay proxy, or why there is none.
+struct ProxiedClient {
+    PrivateServer server;
+    std::unique_ptr<Proxy> proxy;
+    DbConnection connection;
+    QString missing;
+    ProxiedClient() {
+        if (!server.isRunning()) {
+            missing = QStringLiteral("no private server: ") + server.error();
+            return;
+        }
+        proxy = std::make_unique<Proxy>(server.port());
+        if (!proxy->port()) {
+            missing = QStringLiteral("the delay proxy is not built");
+            return;
+        }
+        DbConfig cfg = server.config();
+        cfg.port = proxy->port();
+        connection.open(cfg);
+    }
+};
+
 } // namespace
 
 class TstDbLayer : public QObject {
@@ -245,17 +267,11 @@ private slots:
     // A statement seen before costs one round trip; reads and single writes
     // start and commit no transaction of their own.
     void keptStatementCostsOneRoundTrip() {
-        PrivateServer server;
-        if (!server.isRunning())
-            QSKIP(qPrintable(QStringLiteral("no private server: ") + server.error()));
-        Proxy proxy(server.port());
-        if (!proxy.port())
-            QSKIP("the delay proxy is not built");
-        DbConfig cfg = server.config();
-        cfg.port = proxy.port();
-        DbConnection c;
-        c.open(cfg);
-        Db::Use u(c);
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Proxy &proxy = *client.proxy;
+        Db::Use u(client.connection);
         const QString select = QStringLiteral("select ID, TITLE from STATUS where ID>=?");
         const QString insert = QStringLiteral("insert into STATUS (TITLE) values (?)");
         Db::select(select, {0});
@@ -274,7 +290,7 @@ private slots:
         QCOMPARE(writeTrips, qint64(1));
         // The single write is committed: a fresh client sees it.
         DbConnection fresh;
-        fresh.open(server.config());
+        fresh.open(client.server.config());
         Db::Use u2(fresh);
         QCOMPARE(Db::scalar(QStringLiteral("select count(*) from STATUS where TITLE=?"),
                             {QStringLiteral("Вторая")})
@@ -314,6 +330,55 @@ private slots:
         qInfo("64 MB file in and out: peak memory grew by %lld KB", grown);
         QVERIFY(!Db::blobToFile(QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?"), {-1},
                                 out));
+    }
+
+    // A file of many segments goes to a server and back byte for byte, one
+    // round trip for each segment of the largest size the engine allows.
+    void blobTakesOneRoundTripPerLargestSegment() {
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Proxy &proxy = *client.proxy;
+        Db::Use u(client.connection);
+        QTemporaryDir dir;
+        auto makeFile = [&](const QString &name, qint64 size) {
+            const QString path = dir.filePath(name);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (qint64 i = 0; i < size; ++i)
+                bytes[i] = char((i * 131) ^ (i >> 9));
+            f.write(bytes);
+            return path;
+        };
+        constexpr qint64 kLargest = 65535;
+        const qint64 size = 48 * kLargest + 1000;
+        const QString small = makeFile(QStringLiteral("малый.bin"), 10);
+        const QString big = makeFile(QStringLiteral("большой.bin"), size);
+        const QString back = dir.filePath(QStringLiteral("обратно.bin"));
+        const QString select = QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?");
+        // Trips to store and to open a file, the statements already prepared.
+        auto trips = [&](const QString &path) {
+            qint64 rt = proxy.roundTrips();
+            const int id = Db::insertReturningId(
+                QStringLiteral(
+                    "insert into DOCUMENT_ATTACHMENT (ATTACHMENT, FILENAME) values (?, ?) returning ID"),
+                {Db::fileParam(path), QFileInfo(path).fileName()});
+            const qint64 in = proxy.roundTrips() - rt;
+            rt = proxy.roundTrips();
+            if (!Db::blobToFile(select, {id}, back))
+                return std::pair<qint64, qint64>(-1, -1);
+            return std::pair<qint64, qint64>(in, proxy.roundTrips() - rt);
+        };
+        trips(small);
+        const auto one = trips(small);
+        const auto many = trips(big);
+        QCOMPARE(fileHash(back), fileHash(big));
+        qInfo("round trips, %lld bytes: in %lld, out %lld (10 bytes: in %lld, out %lld)", size, many.first,
+              many.second, one.first, one.second);
+        // 49 segments where the 10-byte file has one.
+        QCOMPARE(many.first - one.first, qint64(48));
+        QCOMPARE(many.second - one.second, qint64(48));
     }
 
     // Bad values and files: a clear error and nothing written.

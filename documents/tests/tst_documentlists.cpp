@@ -470,6 +470,35 @@ private slots:
     }
 
     // Opening a category costs the same statements whatever its length.
+    // Other users' documents (in every status, none with an end date) are not
+    // read for the user's counters and lists: five times as many of them cost
+    // no more pages.
+    void otherUsersDocumentsAreNotRead() {
+        const auto fetches = [this] {
+            const qint64 start = pageFetches();
+            TDocumentForm *f = openBy("DocumentsByTypeBtn", me);
+            for (const DocumentList::Category &c : DocumentList::categories())
+                click(f, c.anchor);
+            const qint64 n = pageFetches() - start;
+            f->closeWindow();
+            settle();
+            return n;
+        };
+        const QString seed = QStringLiteral(
+            "execute block (N integer = ?, U integer = ?, C integer = ?) as declare I integer = 0; begin "
+            "while (I < N) do begin insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS) "
+            "values (:C, 'Чужой', :U, mod(:I, 8)); I = I + 1; end end");
+        Db::exec(seed, {20000, other, card});
+        fetches(); // statements prepared, pages cached
+        const qint64 before = fetches();
+        Db::exec(seed, {80000, other, card});
+        const qint64 after = fetches();
+        qInfo("page fetches of the user's lists: %lld with 20,000 others' documents, %lld with 100,000",
+              before, after);
+        QVERIFY2(after - before < before / 10,
+                 qPrintable(QStringLiteral("%1 pages grew to %2").arg(before).arg(after)));
+    }
+
     void statementsDoNotGrowWithRows() {
         const auto cost = [this](int wanted) {
             while (Db::scalar(QStringLiteral("select count(*) from DOCUMENT where CREATOR_ID=? and STATUS=1"),

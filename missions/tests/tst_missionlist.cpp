@@ -107,6 +107,18 @@ class TstMissionList : public QObject {
         f->activated();
     }
 
+    // Pages read to open the window with its counters and show every category.
+    qint64 fetchesOfAllLists(Who who) {
+        const qint64 start = pageFetches();
+        TMissionForm *f = openList(who);
+        for (const MissionList::Category &c : MissionList::categories())
+            click(f, c.anchor);
+        const qint64 n = pageFetches() - start;
+        f->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return n;
+    }
+
 private slots:
     void init() {
         env = std::make_unique<Env>();
@@ -221,6 +233,27 @@ private slots:
                  QStringLiteral("Всего поручений в списке:  <b>%1</b>").arg(titles.size()));
         // The counter agrees with the bold rows it counts.
         QCOMPARE(int(bold.size()), counter);
+    }
+
+    // Other users' missions (without a document, in every status, half of
+    // them past their deadline) are not read for the user's counters and
+    // lists: five times as many of them cost no more pages.
+    void otherUsersMissionsAreNotRead() {
+        const int other = Db::scalar(QStringLiteral("select ID from USERS where LOGIN='x'")).toInt();
+        const QString seed = QStringLiteral(
+            "execute block (N integer = ?, U integer = ?) as declare I integer = 0; begin "
+            "while (I < N) do begin insert into MISSION (TITLE, CREATOR_ID, WORKER_ID, STATUS, UNREAD_C, "
+            "UNREAD_W, FINISH_NEED_DATETIME) values ('Чужое', :U, :U, mod(:I, 8), 1, 1, "
+            "iif(mod(:I, 2)=0, dateadd(-1 day to current_timestamp), null)); I = I + 1; end end");
+        Db::exec(seed, {20000, other});
+        fetchesOfAllLists(Worker); // statements prepared, pages cached
+        const qint64 before = fetchesOfAllLists(Worker);
+        Db::exec(seed, {80000, other});
+        const qint64 after = fetchesOfAllLists(Worker);
+        qInfo("page fetches of the worker's lists: %lld with 20,000 others' missions, %lld with 100,000",
+              before, after);
+        QVERIFY2(after - before < before / 10,
+                 qPrintable(QStringLiteral("%1 pages grew to %2").arg(before).arg(after)));
     }
 
     void namesAndTimesInColumns() {

@@ -147,6 +147,17 @@ int userIdByLogin(const QString &login) {
     return Db::scalar(QStringLiteral("select ID from USERS where LOGIN=? and VISIBLE=1"), {login}).toInt();
 }
 
+qint64 pageFetches() {
+    Transaction t; // the monitoring tables are a snapshot of the transaction
+    const qint64 n =
+        Db::scalar(
+            QStringLiteral("select I.MON$PAGE_FETCHES from MON$ATTACHMENTS A join MON$IO_STATS I "
+                           "on I.MON$STAT_ID=A.MON$STAT_ID where A.MON$ATTACHMENT_ID=current_connection"))
+            .toLongLong();
+    t.commit();
+    return n;
+}
+
 void loginAs(int userId) {
     const Rows r =
         Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "

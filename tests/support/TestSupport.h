@@ -110,6 +110,10 @@ int rootDepartment();
 void loginAs(int userId);
 int userIdByLogin(const QString &login);
 
+// Pages the engine fetched for this connection so far: a count that shows
+// which rows a statement reads, whatever the machine's speed.
+qint64 pageFetches();
+
 // A main window after login, shown offscreen.
 std::unique_ptr<TGenMDIForm> mainWindow();
 
