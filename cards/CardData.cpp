@@ -1,6 +1,7 @@
 #include "CardData.h"
 
 #include "core/Db.h"
+#include "core/ShortText.h"
 #include "org/OrgData.h"
 
 namespace CardData {
@@ -96,9 +97,11 @@ QList<CardObject> objects(int cardId) {
     QList<CardObject> out;
     const Rows rows =
         Db::select(QStringLiteral("select ID, OBJECT_TYPE, OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, "
-                                  "OBJECT_DATA_LINK, TEXT_DEFAULT_VALUE, COMBO_DEFAULT_ID, ADD_DATA, "
-                                  "SORT_DATA from DOCUMENT_CARD_OBJECT\n"
-                                  "where DOCUMENT_CARD_ID=? and ACTUAL=1 order by PLACE_ITEM, ID"),
+                                  "OBJECT_DATA_LINK, ") +
+                       ShortText::column(QStringLiteral("TEXT_DEFAULT_VALUE")) +
+                       QStringLiteral(", COMBO_DEFAULT_ID, ADD_DATA, "
+                                      "SORT_DATA from DOCUMENT_CARD_OBJECT\n"
+                                      "where DOCUMENT_CARD_ID=? and ACTUAL=1 order by PLACE_ITEM, ID"),
                    {cardId});
     for (const Row r : rows) {
         CardObject o;

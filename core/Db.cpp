@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "Settings.h"
+#include "ShortText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -263,6 +264,7 @@ struct Prepared {
     unsigned outLength = 0;
     std::vector<Column> outColumns;
     QHash<QString, int> names;
+    std::vector<std::pair<int, int>> splitTexts; // string half, blob half of each split text column
     ~Prepared() {
         release(in);
         release(out);
@@ -606,6 +608,11 @@ struct DbConnection::Impl {
                 p->names.insert(name, int(i));
         }
         check(st);
+        for (auto it = p->names.cbegin(); it != p->names.cend(); ++it) {
+            const int whole = p->names.value(ShortText::longName(it.key()), -1);
+            if (whole >= 0)
+                p->splitTexts.emplace_back(it.value(), whole);
+        }
         Prepared *raw = p.release();
         cache.insert(sql, raw);
         return raw;
@@ -868,6 +875,13 @@ struct DbConnection::Impl {
         blob.close(st);
     }
 
+    // A long text came whole as a blob; a short one as its string alone.
+    static void joinSplitTexts(const Prepared *p, QVariantList &row) {
+        for (const auto &[shortPart, whole] : p->splitTexts)
+            if (!row.at(whole).isNull())
+                row[shortPart] = row.at(whole);
+    }
+
     QVariant decode(const Column &c, const unsigned char *buf, ITransaction *tra) {
         if (*reinterpret_cast<const short *>(buf + c.nullOffset))
             return QVariant(QMetaType(metaTypeOf(c)));
@@ -976,6 +990,7 @@ struct DbConnection::Impl {
                     row.reserve(int(p->outColumns.size()));
                     for (const Column &c : p->outColumns)
                         row << decode(c, outBuf.data(), tra);
+                    joinSplitTexts(p, row);
                     rows.m_data << row;
                 }
                 check(st);
@@ -989,6 +1004,7 @@ struct DbConnection::Impl {
                     QVariantList row;
                     for (const Column &c : p->outColumns)
                         row << decode(c, outBuf.data(), tra);
+                    joinSplitTexts(p, row);
                     rows.m_data << row;
                 }
                 if (mode == Mode::Affected && affected) {
@@ -1251,4 +1267,13 @@ void Transaction::commit() {
     if (d.epoch != m_epoch)
         throw DbError(kLostRestored, isc_network_error);
     d.commitGuard();
+}
+
+QString ShortText::column(const QString &column, const QString &alias) {
+    const QString name = alias.isEmpty() ? column.section(QLatin1Char('.'), -1) : alias;
+    const QString n = QString::number(kLength);
+    // The blob is sent only where the string would cut it; a null stays null in both.
+    return QStringLiteral("cast(substring(%1 from 1 for %2) as varchar(%2) character set utf8) as %3, "
+                          "iif(char_length(%1) > %2, %1, null) as %4")
+        .arg(column, n, name, ShortText::longName(name));
 }

@@ -3,6 +3,7 @@
 #include "cards/Numbering.h"
 #include "core/Collate.h"
 #include "core/Db.h"
+#include "core/ShortText.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -87,9 +88,10 @@ QList<Field> cardFields(int cardId) {
     QList<Field> out;
     QList<int> links; // per field, the reference list of a list field
     const Rows r = Db::select(
-        QStringLiteral("select OBJECT_TYPE, OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, OBJECT_DATA_LINK, "
-                       "TEXT_DEFAULT_VALUE, COMBO_DEFAULT_ID, ADD_DATA, SORT_DATA from DOCUMENT_CARD_OBJECT "
-                       "where DOCUMENT_CARD_ID=? and ACTUAL=1 order by PLACE_ITEM, ID"),
+        QStringLiteral("select OBJECT_TYPE, OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, OBJECT_DATA_LINK, ") +
+            ShortText::column(QStringLiteral("TEXT_DEFAULT_VALUE")) +
+            QStringLiteral(", COMBO_DEFAULT_ID, ADD_DATA, SORT_DATA from DOCUMENT_CARD_OBJECT "
+                           "where DOCUMENT_CARD_ID=? and ACTUAL=1 order by PLACE_ITEM, ID"),
         {cardId});
     QList<int> sources;
     QList<int> defaults;
@@ -324,14 +326,15 @@ Header header(int documentId) {
 QList<Field> fields(int documentId) {
     QList<Field> out;
     const Rows r = Db::select(
-        QStringLiteral(
-            "select O.ID, O.OBJECT_TYPE, O.OBJECT_CAPTION, O.OBJECT_STAR, O.OBJECT_WIDTH, O.TEXT_VALUE, "
-            "O.COMBO_INDEX, O.SORT_DATA, O.ADD_DATA, coalesce(D.NAME, P.NAME, U.NAME) as REF_NAME "
-            "from DOCUMENT_OBJECT O "
-            "left join DEPARTMENT D on O.OBJECT_TYPE=5 and D.ID=O.COMBO_INDEX and D.VISIBLE=1 "
-            "left join POST P on O.OBJECT_TYPE=6 and P.ID=O.COMBO_INDEX and P.VISIBLE=1 "
-            "left join USERS U on O.OBJECT_TYPE=7 and U.ID=O.COMBO_INDEX and U.VISIBLE=1 "
-            "where O.DOCUMENT_ID=? order by O.PLACE_ITEM, O.ID"),
+        QStringLiteral("select O.ID, O.OBJECT_TYPE, O.OBJECT_CAPTION, O.OBJECT_STAR, O.OBJECT_WIDTH, ") +
+            ShortText::column(QStringLiteral("O.TEXT_VALUE")) +
+            QStringLiteral(
+                ", O.COMBO_INDEX, O.SORT_DATA, O.ADD_DATA, coalesce(D.NAME, P.NAME, U.NAME) as REF_NAME "
+                "from DOCUMENT_OBJECT O "
+                "left join DEPARTMENT D on O.OBJECT_TYPE=5 and D.ID=O.COMBO_INDEX and D.VISIBLE=1 "
+                "left join POST P on O.OBJECT_TYPE=6 and P.ID=O.COMBO_INDEX and P.VISIBLE=1 "
+                "left join USERS U on O.OBJECT_TYPE=7 and U.ID=O.COMBO_INDEX and U.VISIBLE=1 "
+                "where O.DOCUMENT_ID=? order by O.PLACE_ITEM, O.ID"),
         {documentId});
     static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
     for (const Row row : r) {

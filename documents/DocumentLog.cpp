@@ -1,6 +1,7 @@
 #include "DocumentLog.h"
 
 #include "core/Db.h"
+#include "core/ShortText.h"
 #include "missions/MissionLogPage.h"
 
 #include <QFileInfo>
@@ -41,15 +42,16 @@ QList<Entry> page(Table table, int documentId, int page, int pageSize) {
     const QString t = tableName(table);
     const bool actions = table == Table::Actions;
     // Integers of the program's own are spliced: first/skip take no parameters here.
-    const QString sql =
-        QStringLiteral("select first %1 skip %2 %3.ID, MESSAGE_DATETIME, MESSAGE_TEXT, STATE_STEP, ")
-            .arg(pageSize)
-            .arg(qMax(0, pageSize * (page - 1)))
-            .arg(t) +
-        (actions ? QStringLiteral("ATTACH_FLAG, ") : QString()) +
-        QStringLiteral("USERS.ID as U_ID, USERS.NAME from ") + t +
-        QStringLiteral(", USERS where DOCUMENT_ID=? and USERS.ID=") + t +
-        QStringLiteral(".USER_ID order by MESSAGE_DATETIME desc, ") + t + QStringLiteral(".ID desc");
+    const QString sql = QStringLiteral("select first %1 skip %2 %3.ID, MESSAGE_DATETIME, STATE_STEP, ")
+                            .arg(pageSize)
+                            .arg(qMax(0, pageSize * (page - 1)))
+                            .arg(t) +
+                        ShortText::column(QStringLiteral("MESSAGE_TEXT")) + QStringLiteral(", ") +
+                        (actions ? QStringLiteral("ATTACH_FLAG, ") : QString()) +
+                        QStringLiteral("USERS.ID as U_ID, USERS.NAME from ") + t +
+                        QStringLiteral(", USERS where DOCUMENT_ID=? and USERS.ID=") + t +
+                        QStringLiteral(".USER_ID order by MESSAGE_DATETIME desc, ") + t +
+                        QStringLiteral(".ID desc");
     const Rows r = Db::select(sql, {documentId});
     QStringList withFiles;
     QHash<int, int> rowOf;

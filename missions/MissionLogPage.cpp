@@ -10,6 +10,7 @@
 #include "core/Pager.h"
 #include "core/RichEditor.h"
 #include "core/Session.h"
+#include "core/ShortText.h"
 #include "core/TGenMDIForm.h"
 #include "core/Widgets.h"
 
@@ -62,9 +63,10 @@ MissionLog::Page MissionLog::loadPage(int missionId, int page, int pageSize) {
         return p;
     // Newest first; entries of one moment keep the order they were written in.
     const Rows rows = Db::select(
-        QStringLiteral("select first ? skip ? A.ID, A.MESSAGE_DATETIME, A.MESSAGE_TEXT, A.ATTACH_FLAG, "
-                       "U.ID as U_ID, U.NAME from MISSION_ACTIONS A join USERS U on U.ID=A.USER_ID "
-                       "where A.MISSION_ID=? order by A.MESSAGE_DATETIME desc, A.ID desc"),
+        QStringLiteral("select first ? skip ? A.ID, A.MESSAGE_DATETIME, A.ATTACH_FLAG, ") +
+            ShortText::column(QStringLiteral("A.MESSAGE_TEXT")) +
+            QStringLiteral(", U.ID as U_ID, U.NAME from MISSION_ACTIONS A join USERS U on U.ID=A.USER_ID "
+                           "where A.MISSION_ID=? order by A.MESSAGE_DATETIME desc, A.ID desc"),
         {pageSize, pageSize * (p.page - 1), missionId});
     QStringList withFiles;
     QHash<int, int> byId;

@@ -2,8 +2,10 @@
 // all or nothing, the required-field check, the keep-until date, captions and
 // buttons by stage and party, a document in execution opening its mission,
 // saving with its log entry, and the paged action log with its texts.
+#include "tests/support/ProxiedClient.h"
 #include "tests/support/TestSupport.h"
 
+#include "cards/CardData.h"
 #include "cards/FieldSamples.h"
 #include "cards/TAttachmentSample.h"
 #include "cards/TDocNumberForm.h"
@@ -22,6 +24,7 @@
 #include "documents/DocumentModes.h"
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
+#include "missions/MissionLogPage.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -1017,6 +1020,76 @@ private slots:
         e = TDocumentEdit::open(w.get(), doc, true);
         QCOMPARE(e->remarkPageSize(), 20);
         QVERIFY(e->RemarkLog->SizeItems[1]->isChecked());
+    }
+
+    // Texts of every length come back whole through every text column the
+    // windows read: short ones with their rows, longer ones as blobs.
+    void textsSurviveAtAnyLength_data() {
+        QTest::addColumn<QString>("text");
+        const QString emoji = QStringLiteral("\U0001F600");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("short") << QStringLiteral("строка 1\r\nстрока 2");
+        QTest::newRow("at the boundary") << QString(250, QChar(0x0416));
+        QTest::newRow("one past") << QString(251, QChar(0x0416));
+        QTest::newRow("four-byte at the boundary") << emoji.repeated(250);
+        QTest::newRow("four-byte one past") << emoji.repeated(251);
+        QTest::newRow("long") << (QStringLiteral("Начало ") + emoji + QString(70000, QChar(0x0436)) +
+                                  QStringLiteral("\r\nконец"));
+    }
+    void textsSurviveAtAnyLength() {
+        QFETCH(QString, text);
+        const int card = addCard(QStringLiteral("Карточка"));
+        addObject(card, 1, 2, QStringLiteral("Текст"), false, text);
+        const int doc = addDocument(card, me, 1);
+        Db::exec(QStringLiteral("insert into DOCUMENT_OBJECT (DOCUMENT_ID, PLACE_ITEM, OBJECT_TYPE, "
+                                "OBJECT_CAPTION, TEXT_VALUE) values (?, 1, 2, 'Текст', ?)"),
+                 {doc, text});
+        addEntry(doc, me, text);
+        Db::exec(
+            QStringLiteral("insert into DOCUMENT_REMARKS (DOCUMENT_ID, USER_ID, MESSAGE_TEXT, STATE_STEP) "
+                           "values (?, ?, ?, 1)"),
+            {doc, me, text});
+        Db::exec(
+            QStringLiteral("insert into MISSION_ACTIONS (MISSION_ID, USER_ID, MESSAGE_TEXT, ATTACH_FLAG) "
+                           "values (?, ?, ?, 0)"),
+            {doc, me, text});
+
+        QCOMPARE(DocumentData::cardFields(card).value(0).text, text);
+        QCOMPARE(CardData::objects(card).value(0).textDefault, text);
+        QCOMPARE(DocumentData::fields(doc).value(0).text, text);
+        QCOMPARE(DocumentLog::page(DocumentLog::Table::Actions, doc, 1, 10).value(0).text, text);
+        QCOMPARE(DocumentLog::page(DocumentLog::Table::Remarks, doc, 1, 10).value(0).text, text);
+        QCOMPARE(MissionLog::loadPage(doc, 1, 10).entries.value(0).text, text);
+    }
+
+    // A log page of 100 entries over the network: one statement, and the
+    // texts travel with their rows instead of a blob's round trips each.
+    void logPageRoundTrips() {
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Db::Use u(client.connection);
+        const int user = Db::insertReturningId(
+            QStringLiteral("insert into USERS (NAME, LOGIN) values (?, ?) returning ID"),
+            {QStringLiteral("Сидоров Сидор"), QStringLiteral("sidorov")});
+        Db::exec(
+            QStringLiteral("execute block (D integer = ?, U integer = ?) as declare I integer = 0; "
+                           "begin while (I < 100) do begin "
+                           "insert into DOCUMENT_ACTIONS (DOCUMENT_ID, USER_ID, MESSAGE_TEXT, ATTACH_FLAG, "
+                           "STATE_STEP) values (:D, :U, 'Согласовано с замечаниями ' || :I, 0, 1); "
+                           "I = I + 1; end end"),
+            {7, user});
+        auto page = [] { return DocumentLog::page(DocumentLog::Table::Actions, 7, 1, 100); };
+        page(); // prepares the statement
+        Db::resetStatementCount();
+        const qint64 before = client.proxy->roundTrips();
+        const QList<DocumentLog::Entry> entries = page();
+        const qint64 trips = client.proxy->roundTrips() - before;
+        qInfo("log page of 100: %lld statements, %lld round trips", Db::statementCount(), trips);
+        QCOMPARE(entries.size(), 100);
+        QCOMPARE(entries.last().text, QStringLiteral("Согласовано с замечаниями 0"));
+        QCOMPARE(Db::statementCount(), qint64(1));
+        QVERIFY2(trips <= 10, qPrintable(QString::number(trips)));
     }
 
     // A comment with two files (a third gone meanwhile) in one entry; the log
