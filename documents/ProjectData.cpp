@@ -88,17 +88,20 @@ void rename(int documentId, const QString &name) {
     Db::exec(QStringLiteral("update DOCUMENT set NAME=? where ID=?"), {name, documentId});
 }
 
+int lockProject(int documentId) {
+    const Rows d = Db::select(
+        QStringLiteral("select STATUS, REGISTER_DATETIME from DOCUMENT where ID=%1 with lock").arg(documentId));
+    if (d.isEmpty() || !d.first().isNull(QStringLiteral("REGISTER_DATETIME")))
+        return -1;
+    const int status = d.first().toInt(QStringLiteral("STATUS"));
+    return status == 7 ? -1 : status;
+}
+
 bool cancel(int documentId) {
     // The list may be old: the row is locked and read again, and a launch or
     // a stage that holds it is waited for.
     return OrgData::inTransaction([&] {
-        const Rows d =
-            Db::select(QStringLiteral("select STATUS, REGISTER_DATETIME from DOCUMENT where ID=%1 with lock")
-                           .arg(documentId));
-        if (d.isEmpty() || !d.first().isNull(QStringLiteral("REGISTER_DATETIME")))
-            return false;
-        const int status = d.first().toInt(QStringLiteral("STATUS"));
-        if (status == -1 || status == 7)
+        if (lockProject(documentId) < 0)
             return false;
         OrgData::beforeWrite();
         Db::exec(QStringLiteral("update DOCUMENT set STATUS=-1 where ID=?"), {documentId});

@@ -43,6 +43,10 @@ struct Project {
 QList<Project> projects(int userId);
 
 void rename(int documentId, const QString &name);
+// Locks the document's row to the end of the caller's transaction and reads
+// it again: its status while it is still a project in the list's sense (never
+// registered, neither cancelled nor archived), -1 otherwise.
+int lockProject(int documentId);
 // Cancels the project; the row stays. False, and nothing written, when it is
 // no longer a project (registered, archived or cancelled by another client).
 bool cancel(int documentId);

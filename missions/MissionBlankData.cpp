@@ -224,15 +224,7 @@ ProcessResult saveProcessMission(const ProcessSave &s) {
         for (auto it = s.knownMembers.cbegin(); it != s.knownMembers.cend(); ++it)
             if (it.value() && !shown.contains(it.value()))
                 shown << it.value();
-        QList<int> added;
-        for (int user : wanted)
-            if (!shown.contains(user))
-                added << user;
-        QList<int> removed;
-        for (int user : shown)
-            if (!wanted.contains(user))
-                removed << user;
-        MissionData::writeWorkGroupChanges(id, added, removed);
+        MissionData::writeWorkGroupChanges(id, shown, wanted);
     }
     MissionFiles::saveMissionFiles(id, s.keptFileIds, s.newFiles);
     tx.commit();

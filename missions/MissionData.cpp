@@ -325,7 +325,15 @@ bool workerAvailable(int workerId, const QString &scope) {
 
 } // namespace
 
-void writeWorkGroupChanges(int missionId, const QList<int> &added, const QList<int> &removed) {
+void writeWorkGroupChanges(int missionId, const QList<int> &shown, const QList<int> &wanted) {
+    QList<int> added;
+    for (int user : wanted)
+        if (!shown.contains(user))
+            added << user;
+    QList<int> removed;
+    for (int user : shown)
+        if (!wanted.contains(user))
+            removed << user;
     if (added.isEmpty() && removed.isEmpty())
         return;
     QList<int> toInsert = added;
@@ -392,20 +400,10 @@ SaveResult save(const SaveRequest &r) {
             storedNames << name;
         }
     }
-    QList<int> dropped;
     QList<int> shown;
-    for (const QString &name : r.last.workGroup) {
-        const int user = r.knownMembers.value(name);
-        if (!user)
-            continue;
-        shown << user;
-        if (!r.workGroup.contains(name))
-            dropped << user;
-    }
-    QList<int> added;
-    for (int user : wanted)
-        if (!shown.contains(user))
-            added << user;
+    for (const QString &name : r.last.workGroup)
+        if (const int user = r.knownMembers.value(name))
+            shown << user;
 
     const QVariant deadline = r.deadline.isNull() ? Db::nullTimestamp() : QVariant(r.deadline);
     if (!id) {
@@ -432,7 +430,7 @@ SaveResult save(const SaveRequest &r) {
                      {r.title, r.description, r.workerId, deadline, id});
             now.workerId = r.workerId;
         }
-        writeWorkGroupChanges(id, added, dropped);
+        writeWorkGroupChanges(id, shown, wanted);
     }
 
     SavedState after;

@@ -153,10 +153,11 @@ struct SaveResult {
     QStringList missingFiles; // new files that no longer exist
     SavedState saved;         // the new last saved state
 };
-// Writes to a stored work group only what a window changed since it read it:
-// its own additions (a removed row made actual again, else a new row) and
-// removals. A member another client removed or added meanwhile stays so.
-void writeWorkGroupChanges(int missionId, const QList<int> &added, const QList<int> &removed);
+// Writes to a stored work group only what a window changed since it read it
+// (`shown`, the members it read, against `wanted`): its own additions (a
+// removed row made actual again, else a new row) and removals. A member
+// another client removed or added meanwhile stays so.
+void writeWorkGroupChanges(int missionId, const QList<int> &shown, const QList<int> &wanted);
 
 // One transaction: the mission, its work group, its files and its change log.
 // A database error rolls everything back and goes on to the caller.

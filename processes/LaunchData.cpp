@@ -5,6 +5,7 @@
 #include "core/Db.h"
 #include "core/SearchSql.h"
 #include "core/Session.h"
+#include "documents/ProjectData.h"
 #include "org/OrgData.h"
 
 namespace LaunchData {
@@ -205,13 +206,8 @@ namespace {
 // have deleted, registered or launched it since. Its row stays locked to the
 // end of the launch, so two launches on it take turns.
 StartOutcome checkDocument(int documentId, int processId) {
-    const Rows d =
-        Db::select(QStringLiteral("select STATUS, REGISTER_DATETIME from DOCUMENT where ID=%1 with lock")
-                       .arg(documentId));
-    if (d.isEmpty() || !d.first().isNull(QStringLiteral("REGISTER_DATETIME")))
-        return StartOutcome::NotProject;
-    const int status = d.first().toInt(QStringLiteral("STATUS"));
-    if (status == -1 || status == 7)
+    const int status = ProjectData::lockProject(documentId);
+    if (status < 0)
         return StartOutcome::NotProject;
     if (status != 0 ||
         Db::scalar(QStringLiteral("select first 1 P.ID from PROCESS_LIST P where P.DOCUMENT_ID=? and P.ID<>?"
