@@ -1165,3 +1165,25 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+
+/* ===================================================================== */
+/* Schema version                                                        */
+/* ===================================================================== */
+
+/*
+  One row: the version of this schema. The program refuses a database of
+  another version and names the command that brings it forward
+  (scripts/upgrade-db.sh, which runs the steps in db/upgrades/ and records
+  each step's number here). A database without this table is version 1.
+  The table comes last so that every name the engine generates for the
+  tables above is the same in a new database and in an upgraded one.
+*/
+CREATE TABLE SCHEMA_VERSION (
+    ID          INTEGER DEFAULT 1 NOT NULL,
+    VERSION     INTEGER NOT NULL,
+    CONSTRAINT PK_SCHEMA_VERSION PRIMARY KEY (ID),
+    CONSTRAINT CK_SCHEMA_VERSION_ONE_ROW CHECK (ID = 1)
+);
+/* The number of the newest step in db/upgrades/. */
+INSERT INTO SCHEMA_VERSION (ID, VERSION) VALUES (1, 2);
