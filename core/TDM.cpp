@@ -2,6 +2,8 @@
 
 #include "Db.h"
 #include "Msg.h"
+#include "Paths.h"
+#include "SchemaVersion.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -148,6 +150,7 @@ bool TDM::OpenDatabase() {
     close();
     m_lastError.clear();
     m_busy = false;
+    m_schemaMismatch = false;
     auto fail = [this](const QString &text) {
         m_lastError = text;
         Msg::plain(text);
@@ -182,6 +185,23 @@ bool TDM::OpenDatabase() {
             return fail(QStringLiteral("База данных уже открыта в другой копии программы.\n\n") + e.text());
         }
         return fail(e.text());
+    }
+    // Before any other query: a database of another schema version would
+    // fail later, on a missing column, far from the cause.
+    QString mismatch;
+    try {
+        mismatch = SchemaVersion::mismatchMessage(
+            SchemaVersion::read(), cfg, Paths::current().layout == Paths::Layout::Installed);
+    } catch (const DbError &e) {
+        close();
+        return fail(e.text());
+    }
+    if (!mismatch.isEmpty()) {
+        close();
+        m_schemaMismatch = true;
+        m_lastError = mismatch;
+        Msg::warning(mismatch);
+        return false;
     }
     return true;
 }

@@ -14,8 +14,10 @@ public:
     static TDM *instance();
     static DbConnection &connection();
 
-    // Reads config.ini and opens the connection. On failure the client
-    // library's text is shown in a plain box and the connection stays closed.
+    // Reads config.ini, opens the connection and checks the database's schema
+    // version. On failure the client library's text is shown in a plain box
+    // (a version mismatch in a warning naming the upgrade command) and the
+    // connection stays closed.
     bool OpenDatabase();
     bool isOpen() const;
     void close();
@@ -24,6 +26,9 @@ public:
     // The last failed open found the database file held by another copy of
     // the program that cannot share it.
     bool lastOpenBusy() const { return m_busy; }
+    // The last failed open found a database of another schema version; the
+    // box that said so, naming what to do, has been shown.
+    bool lastOpenSchemaMismatch() const { return m_schemaMismatch; }
 
     // Prepares this user's private engine folder for the embedded engine:
     // called before the client library is first used.
@@ -35,4 +40,5 @@ public:
 private:
     QString m_lastError;
     bool m_busy = false;
+    bool m_schemaMismatch = false;
 };

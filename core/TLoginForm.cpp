@@ -172,11 +172,16 @@ void TLoginForm::OKBtnClick() {
     }
     TDM *dm = TDM::instance();
     if (!dm->OpenDatabase()) {
+        m_databaseMissing = true;
+        // A database of another version: the one box already said what to do.
+        if (dm->lastOpenSchemaMismatch()) {
+            reject();
+            return;
+        }
         Msg::error(dm->lastOpenBusy()
                        ? QStringLiteral(
                              "База данных уже открыта в другой копии программы.\nПрограмма будет закрыта.")
                        : QStringLiteral("Не найдена база данных!\nПрограмма будет закрыта."));
-        m_databaseMissing = true;
         reject();
         return;
     }

@@ -72,7 +72,9 @@ verify() {
     fi
     rm -f -- "$scratch"
     # A truncated file makes gbak ask for the next volume on its input.
-    if ! run_tool "$gbak" -c -user "$db_user" "$file" "$scratch" </dev/null >"$work_dir/restore.log"; then
+    # Quiet, gbak says nothing when all is well; any remark means damage.
+    if ! run_tool "$gbak" -c -user "$db_user" "$file" "$scratch" </dev/null >"$work_dir/restore.log" ||
+        [[ -s "$work_dir/restore.log" ]]; then
         cat "$work_dir/restore.log" >&2
         echo "$db_prog: копия $file не восстанавливается" >&2
         return 1

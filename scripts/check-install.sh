@@ -53,6 +53,14 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/orvelin --version)
 [ "$version" = "ORVELIN $(dpkg-deb -f "$deb" Version)" ] ||
   { echo "check-install: --version printed '$version'" >&2; exit 1; }
 
+# The installed database tools find their scripts and steps through the links.
+out=$(/usr/sbin/orvelin-upgrade-db "$host/$port:$database" 2>&1) || {
+  echo "$out" >&2
+  echo "check-install: the installed orvelin-upgrade-db failed" >&2
+  exit 1
+}
+grep -q "уже в текущей версии схемы" <<<"$out" || { echo "$out" >&2; exit 1; }
+
 out=$(timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" /usr/bin/orvelin --exit-at-login 2>&1) || {
   echo "$out" >&2
   echo "check-install: the installed program did not reach its login window with the database open" >&2

@@ -45,7 +45,7 @@ while [[ $# -gt 0 ]]; do
 done
 [[ -n "$target" ]] || { usage >&2; exit 2; }
 
-script_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+script_dir="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")" && pwd)"
 db_prog=create-db
 # shellcheck source=db-common.sh
 source "$script_dir/db-common.sh"

@@ -31,11 +31,28 @@ for f in ./usr/bin/orvelin \
   ./usr/share/man/man1/orvelin.1.gz \
   ./usr/share/doc/orvelin/copyright \
   ./usr/share/doc/orvelin/changelog.gz \
-  ./etc/orvelin/config.ini; do
+  ./etc/orvelin/config.ini \
+  ./etc/orvelin/backup.conf \
+  ./usr/share/orvelin/scripts/upgrade-db.sh \
+  ./usr/share/orvelin/scripts/db-common.sh \
+  ./usr/share/orvelin/db/schema.sql \
+  ./usr/share/orvelin/db/upgrades/0002-unique-names.sql \
+  ./usr/share/man/man8/orvelin-db.8.gz \
+  ./lib/systemd/system/orvelin-backup.service \
+  ./lib/systemd/system/orvelin-backup.timer; do
   grep -qxF "$f" <<<"$contents" || { echo "package.sh: the package lacks $f" >&2; fail=1; }
 done
+# The administrator's commands, each a link to its script.
+listing=$(dpkg-deb -c "$deb")
+for c in create upgrade backup restore; do
+  grep -qE " \./usr/sbin/orvelin-$c-db -> \.\./share/orvelin/scripts/$c-db\.sh$" <<<"$listing" ||
+    { echo "package.sh: /usr/sbin/orvelin-$c-db is not a link to its script" >&2; fail=1; }
+done
+# The backup settings hold a password: root only.
+grep -qE '^-rw------- .* \./etc/orvelin/backup\.conf$' <<<"$listing" ||
+  { echo "package.sh: /etc/orvelin/backup.conf is not private to root" >&2; fail=1; }
 # Nothing of the build or the tests slips in.
-if grep -E '/(tst_|bench_|screens)|\.ini$' <<<"$contents" | grep -vxF ./etc/orvelin/config.ini; then
+if grep -E '/(tst_|bench_|screens|fixtures)|\.ini$' <<<"$contents" | grep -vxF ./etc/orvelin/config.ini; then
   echo "package.sh: the package holds files it should not (above)" >&2
   fail=1
 fi
@@ -44,8 +61,8 @@ for d in libqt6widgets6 libqt6network6 libfbclient2 libxlsxwriter qt6-translatio
   firebird3.0-server-core xdg-utils; do
   grep -q "$d" <<<"$depends" || { echo "package.sh: Depends lacks $d: $depends" >&2; fail=1; }
 done
-if [ "$(dpkg-deb -I "$deb" conffiles)" != "/etc/orvelin/config.ini" ]; then
-  echo "package.sh: /etc/orvelin/config.ini is not a conffile" >&2
+if [ "$(dpkg-deb -I "$deb" conffiles | sort)" != "$(printf '/etc/orvelin/backup.conf\n/etc/orvelin/config.ini')" ]; then
+  echo "package.sh: /etc/orvelin/config.ini and backup.conf are not the conffiles" >&2
   fail=1
 fi
 desktop=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/applications/orvelin.desktop)

@@ -65,7 +65,9 @@ if [[ $local_target -eq 1 ]]; then
     partial="$(mktemp "$(dirname "$target")/.restore-XXXXXX.fdb")"
     rm -f -- "$partial" # gbak creates it; -c refuses an existing file
     # A truncated file makes gbak ask for the next volume on its input.
-    if ! run_tool "$gbak" -c "${tool_account[@]}" "$file" "$partial" </dev/null >"$work_dir/restore.log"; then
+    # Quiet, gbak says nothing when all is well; any remark means damage.
+    if ! run_tool "$gbak" -c "${tool_account[@]}" "$file" "$partial" </dev/null >"$work_dir/restore.log" ||
+        [[ -s "$work_dir/restore.log" ]]; then
         cat "$work_dir/restore.log" >&2
         db_die "копия $file не восстанавливается; ничего не создано"
     fi
