@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the database scripts (create-db, upgrade-db, backup-db,
 # restore-db): the server account, Firebird's tools on this machine, what a
 # TARGET names, and running isql with the password kept out of sight.

@@ -71,8 +71,20 @@ template <class F> auto onFile(const QString &path, F body) {
 struct Snapshot {
     QMap<QString, int> rows;
     QString cards, blanks, schema;
-    bool operator==(const Snapshot &) const = default;
 };
+// Compared part by part, so a failure shows which part changed.
+void compare(const Snapshot &a, const Snapshot &b) {
+    QCOMPARE(a.rows, b.rows);
+    QCOMPARE(a.cards, b.cards);
+    QCOMPARE(a.blanks, b.blanks);
+    QCOMPARE(a.schema, b.schema);
+}
+#define COMPARE_SNAPSHOTS(a, b)                                                                              \
+    do {                                                                                                     \
+        compare(a, b);                                                                                       \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
 
 QString schemaText(const QString &path) {
     QProcess p;
@@ -196,7 +208,10 @@ private slots:
         QCOMPARE(fields.size(), 3);
         QCOMPARE(fields[0].text, QStringLiteral("Ноутбуки для канцелярии"));
         QCOMPARE(fields[2].storedFiles.size(), 1);
-        QCOMPARE(fields[2].storedFiles[0].name, QStringLiteral("смета.pdf"));
+        QCOMPARE(fields[2].storedFiles[0].id,
+                 Db::scalar(QStringLiteral("select ID from DOCUMENT_ATTACHMENT where FILENAME=?"),
+                            {QStringLiteral("смета.pdf")})
+                     .toInt());
         e->ActionLog->load();
         QCOMPARE(e->ActionLog->entryCount(), 2);
         QVERIFY(rec.shown.isEmpty());
@@ -211,12 +226,12 @@ private slots:
         const Snapshot once = snapshot(db);
         Run r = upgrade(db);
         QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("уже в текущей версии схемы")), qPrintable(r.out));
-        QCOMPARE(snapshot(db), once);
+        COMPARE_SNAPSHOTS(snapshot(db), once);
         setVersion(db, 1);
         r = upgrade(db);
         QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("шаг 0002-unique-names.sql выполнен")),
                  qPrintable(r.out));
-        QCOMPARE(snapshot(db), once);
+        COMPARE_SNAPSHOTS(snapshot(db), once);
     }
 
     // A step that fails leaves the database as it was, at its version.
@@ -252,7 +267,7 @@ private slots:
         const Run r = upgrade(db);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.out.contains(QStringLiteral("— %1, новее").arg(newer)), qPrintable(r.out));
-        QCOMPARE(snapshot(db), before);
+        COMPARE_SNAPSHOTS(snapshot(db), before);
 
         Env env(Env::Data::Empty, false);
         copyOf(db, env.dbPath());
@@ -340,7 +355,7 @@ private slots:
         const auto shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
         QCOMPARE(QFile::permissions(restored) & shared, QFile::Permissions()); // the program opens only a private file
         const Snapshot source = snapshot(db);
-        QCOMPARE(snapshot(restored), source);
+        COMPARE_SNAPSHOTS(snapshot(restored), source);
 
         // Not over an existing database, not even the one just restored.
         onFile(restored, [] { Db::exec(QStringLiteral("update USERS set NAME='Изменён' where LOGIN='demo'")); });
