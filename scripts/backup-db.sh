@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # A verified backup of an ORVELIN database.
 #
 #   scripts/backup-db.sh [--keep N] TARGET DIR

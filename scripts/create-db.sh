@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # Create an ORVELIN database from db/schema.sql and db/catalogue.sql
 # (and db/demo.sql with --demo).
 #

@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # Restores an ORVELIN backup under a new name; never over an existing database.
 #
 #   scripts/restore-db.sh FILE.fbk TARGET

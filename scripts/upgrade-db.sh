@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/bash
 # Brings an ORVELIN database forward to the schema of this program.
 #
 #   scripts/upgrade-db.sh TARGET
