@@ -7,7 +7,8 @@ namespace SchemaVersion {
 
 int read() {
     const bool recorded =
-        Db::scalar(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME='SCHEMA_VERSION'"))
+        Db::scalar(
+            QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME='SCHEMA_VERSION'"))
             .toInt() > 0;
     if (!recorded)
         return 1;
@@ -17,8 +18,9 @@ int read() {
 QString upgradeCommand(const DbConfig &cfg, bool installed) {
     QString target = cfg.database;
     if (!cfg.hostName.isEmpty())
-        target = (cfg.port == 3050 ? cfg.hostName : cfg.hostName + QLatin1Char('/') + QString::number(cfg.port)) +
-                 QLatin1Char(':') + cfg.database;
+        target =
+            (cfg.port == 3050 ? cfg.hostName : cfg.hostName + QLatin1Char('/') + QString::number(cfg.port)) +
+            QLatin1Char(':') + cfg.database;
     const QString command =
         installed ? QStringLiteral("/usr/sbin/orvelin-upgrade-db") : QStringLiteral("scripts/upgrade-db.sh");
     // Quoted only where a shell would split or expand it.

@@ -190,8 +190,8 @@ bool TDM::OpenDatabase() {
     // fail later, on a missing column, far from the cause.
     QString mismatch;
     try {
-        mismatch = SchemaVersion::mismatchMessage(
-            SchemaVersion::read(), cfg, Paths::current().layout == Paths::Layout::Installed);
+        mismatch = SchemaVersion::mismatchMessage(SchemaVersion::read(), cfg,
+                                                  Paths::current().layout == Paths::Layout::Installed);
     } catch (const DbError &e) {
         close();
         return fail(e.text());

@@ -83,9 +83,14 @@ if [[ $local_target -eq 1 ]]; then
     partial=""
 else
     # gbak -c itself refuses a database that exists on the server.
-    if ! run_tool "$gbak" -c "${tool_account[@]}" "$file" "$target" </dev/null >"$work_dir/restore.log"; then
+    if ! run_tool "$gbak" -c "${tool_account[@]}" "$file" "$target" </dev/null >"$work_dir/restore.log" ||
+        [[ -s "$work_dir/restore.log" ]]; then
         cat "$work_dir/restore.log" >&2
         db_die "копия $file не восстановлена в $target"
+    fi
+    if ! out="$("$gfix" -v -full "${tool_account[@]}" "$target" 2>&1)" || [[ -n "$out" ]]; then
+        printf '%s\n' "${out//"$db_password"/********}" >&2
+        db_die "восстановленная база данных $target не прошла проверку; не работайте с ней"
     fi
 fi
 echo "$db_prog: копия $file восстановлена в $target ($((SECONDS - start)) с)"

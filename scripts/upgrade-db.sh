@@ -59,7 +59,7 @@ for f in "$upgrades_dir"/*; do
     n=$((10#${BASH_REMATCH[1]}))
     [[ $n -gt $latest ]] || db_die "номер шага $name не больше предыдущего"
     # A step is one transaction: the runner commits it with its version record.
-    if grep -qiE '^[[:space:]]*(COMMIT|ROLLBACK|SET[[:space:]]+AUTODDL)\b' "$f"; then
+    if grep -qiE '^[[:space:]]*((COMMIT|ROLLBACK)([[:space:]]+WORK)?[[:space:]]*;|SET[[:space:]]+AUTODDL)' "$f"; then
         db_die "шаг $name сам завершает транзакцию (COMMIT, ROLLBACK или SET AUTODDL)"
     fi
     steps+=("$f")

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -92,24 +93,30 @@ QString schemaText(const QString &path) {
     p.start(QStringLiteral("isql-fb"), {QStringLiteral("-x"), path});
     p.waitForFinished(60000);
     // The file's own name is the one line that differs between copies.
-    return QString::fromUtf8(p.readAll()).remove(QRegularExpression(QStringLiteral("/\\* CREATE DATABASE [^\n]*")));
+    return QString::fromUtf8(p.readAll())
+        .remove(QRegularExpression(QStringLiteral("/\\* CREATE DATABASE [^\n]*")));
 }
 
 Snapshot snapshot(const QString &path) {
     Snapshot s;
     onFile(path, [&] {
-        for (const Row r : Db::select(QStringLiteral("select trim(RDB$RELATION_NAME) as NAME from RDB$RELATIONS "
-                                                     "where coalesce(RDB$SYSTEM_FLAG, 0)=0 and RDB$VIEW_BLR is null"))) {
+        for (const Row r :
+             Db::select(QStringLiteral("select trim(RDB$RELATION_NAME) as NAME from RDB$RELATIONS "
+                                       "where coalesce(RDB$SYSTEM_FLAG, 0)=0 and RDB$VIEW_BLR is null"))) {
             const QString table = r.str(QStringLiteral("NAME"));
             QVERIFY(QRegularExpression(QStringLiteral("^[A-Z0-9_]+$")).match(table).hasMatch());
             s.rows[table] = Db::scalar(QStringLiteral("select count(*) from ") + table).toInt();
         }
-        for (const Row r : Db::select(QStringLiteral("select ID, NAME, VISIBLE from DOCUMENT_CARD order by ID")))
-            s.cards += QStringLiteral("%1 %2 %3\n").arg(r.str(QStringLiteral("ID")), r.str(QStringLiteral("NAME")),
-                                                         r.str(QStringLiteral("VISIBLE")));
-        for (const Row r : Db::select(QStringLiteral("select ID, ELEMENT_ID, TITLE from MISSION_BLANK order by ID")))
-            s.blanks += QStringLiteral("%1 %2 %3\n").arg(r.str(QStringLiteral("ID")), r.str(QStringLiteral("ELEMENT_ID")),
-                                                          r.str(QStringLiteral("TITLE")));
+        for (const Row r :
+             Db::select(QStringLiteral("select ID, NAME, VISIBLE from DOCUMENT_CARD order by ID")))
+            s.cards += QStringLiteral("%1 %2 %3\n")
+                           .arg(r.str(QStringLiteral("ID")), r.str(QStringLiteral("NAME")),
+                                r.str(QStringLiteral("VISIBLE")));
+        for (const Row r :
+             Db::select(QStringLiteral("select ID, ELEMENT_ID, TITLE from MISSION_BLANK order by ID")))
+            s.blanks += QStringLiteral("%1 %2 %3\n")
+                            .arg(r.str(QStringLiteral("ID")), r.str(QStringLiteral("ELEMENT_ID")),
+                                 r.str(QStringLiteral("TITLE")));
     });
     s.schema = schemaText(path);
     return s;
@@ -140,7 +147,9 @@ class TstAdmin : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
 
-    QString fixture(const QString &name) { return copyOf(QStringLiteral(ORVELIN_V13_DB), tmp.filePath(name)); }
+    QString fixture(const QString &name) {
+        return copyOf(QStringLiteral(ORVELIN_V13_DB), tmp.filePath(name));
+    }
     QString upgraded(const QString &name) {
         const QString db = fixture(name);
         const Run r = upgrade(db);
@@ -174,7 +183,8 @@ private slots:
 
         const Run r = upgrade(db);
         QVERIFY2(r.code == 0, qPrintable(r.out));
-        QVERIFY2(r.out.contains(QStringLiteral("версия схемы базы данных %1 — 1").arg(db)), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("версия схемы базы данных %1 — 1").arg(db)),
+                 qPrintable(r.out));
         QCOMPARE(recordedVersion(db), SchemaVersion::kCurrent);
 
         const Snapshot after = snapshot(db);
@@ -186,9 +196,11 @@ private slots:
         QString cards = before.cards;
         QCOMPARE(after.cards, cards.replace(QStringLiteral("2 Служебная записка 1"),
                                             QStringLiteral("2 Служебная записка (2) 1")));
-        QVERIFY2(after.blanks.endsWith(QStringLiteral(" Закупить\n")) && after.blanks.count(QLatin1Char('\n')) == 1,
+        QVERIFY2(after.blanks.endsWith(QStringLiteral(" Закупить\n")) &&
+                     after.blanks.count(QLatin1Char('\n')) == 1,
                  qPrintable(after.blanks));
-        QCOMPARE(after.schema, schemaText(copyOf(templatePath(Env::Data::Empty), tmp.filePath(QStringLiteral("new.fdb")))));
+        QCOMPARE(after.schema,
+                 schemaText(copyOf(templatePath(Env::Data::Empty), tmp.filePath(QStringLiteral("new.fdb")))));
 
         // The demo user logs in and opens the document of the road.
         Env env(Env::Data::Empty, false);
@@ -198,9 +210,9 @@ private slots:
         QVERIFY(rec.shown.isEmpty());
         auto w = mainWindow();
         Documents::install(w.get());
-        const int doc =
-            Db::scalar(QStringLiteral("select ID from DOCUMENT where NAME=?"), {QStringLiteral("Записка о закупке")})
-                .toInt();
+        const int doc = Db::scalar(QStringLiteral("select ID from DOCUMENT where NAME=?"),
+                                   {QStringLiteral("Записка о закупке")})
+                            .toInt();
         TDocumentEdit *e = TDocumentEdit::open(w.get(), doc, false);
         QVERIFY(e);
         QVERIFY(e->windowTitle().endsWith(QStringLiteral("Записка о закупке")));
@@ -225,7 +237,8 @@ private slots:
         const QString db = upgraded(QStringLiteral("rerun.fdb"));
         const Snapshot once = snapshot(db);
         Run r = upgrade(db);
-        QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("уже в текущей версии схемы")), qPrintable(r.out));
+        QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("уже в текущей версии схемы")),
+                 qPrintable(r.out));
         COMPARE_SNAPSHOTS(snapshot(db), once);
         setVersion(db, 1);
         r = upgrade(db);
@@ -235,6 +248,25 @@ private slots:
     }
 
     // A step that fails leaves the database as it was, at its version.
+    // A step that would end the runner's transaction itself is refused before anything runs.
+    void committingStepRefused() {
+        const QString db = fixture(QStringLiteral("committing.fdb"));
+        QDir steps(tmp.filePath(QStringLiteral("committing-steps")));
+        QVERIFY(steps.mkpath(QStringLiteral(".")));
+        QVERIFY(QFile::copy(sourceDir() + QStringLiteral("/db/upgrades/0002-unique-names.sql"),
+                            steps.filePath(QStringLiteral("0002-unique-names.sql"))));
+        QFile step(steps.filePath(QStringLiteral("0003-commits.sql")));
+        QVERIFY(step.open(QIODevice::WriteOnly));
+        step.write("/* committed rows */\nUPDATE DOCUMENT SET NAME = 'x';\n  commit work ;\n");
+        step.close();
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("ORVELIN_UPGRADES_DIR"), steps.path());
+        const Run r = script(QStringLiteral("scripts/upgrade-db.sh"), {db}, env);
+        QVERIFY2(r.code != 0 && r.out.contains(QStringLiteral("сам завершает транзакцию")),
+                 qPrintable(r.out));
+        QCOMPARE(recordedVersion(db), 1);
+    }
+
     void failedStepRolledBack() {
         const QString db = fixture(QStringLiteral("failing.fdb"));
         const Snapshot before = snapshot(db);
@@ -250,12 +282,15 @@ private slots:
         QProcessEnvironment env;
         env.insert(QStringLiteral("ORVELIN_UPGRADES_DIR"), steps.path());
         const Run r = script(QStringLiteral("scripts/upgrade-db.sh"), {db}, env);
-        QVERIFY2(r.code != 0 && r.out.contains(QStringLiteral("шаг 0003-broken.sql не выполнен")), qPrintable(r.out));
+        QVERIFY2(r.code != 0 && r.out.contains(QStringLiteral("шаг 0003-broken.sql не выполнен")),
+                 qPrintable(r.out));
         QCOMPARE(recordedVersion(db), 2); // the good step stays done
         Snapshot after = snapshot(db);
         QVERIFY(!after.rows.contains(QStringLiteral("BROKEN_STEP")));
         QCOMPARE(after.rows.value(QStringLiteral("DOCUMENT")), before.rows.value(QStringLiteral("DOCUMENT")));
-        QVERIFY(!onFile(db, [] { return Db::scalar(QStringLiteral("select count(*) from DOCUMENT where NAME='x'")).toInt(); }));
+        QVERIFY(!onFile(db, [] {
+            return Db::scalar(QStringLiteral("select count(*) from DOCUMENT where NAME='x'")).toInt();
+        }));
     }
 
     // A database newer than the program: the script and the program both refuse it and say why.
@@ -274,11 +309,12 @@ private slots:
         Msg::Recorder rec;
         QVERIFY(!logIn(rec));
         QCOMPARE(rec.shown.size(), 1);
-        QCOMPARE(rec.shown[0].text,
-                 QStringLiteral("Программа устарела: база данных новее (версия схемы %1, программа знает %2).\n"
-                                "Установите новую версию ORVELIN.")
-                     .arg(newer)
-                     .arg(SchemaVersion::kCurrent));
+        QCOMPARE(
+            rec.shown[0].text,
+            QStringLiteral("Программа устарела: база данных новее (версия схемы %1, программа знает %2).\n"
+                           "Установите новую версию ORVELIN.")
+                .arg(newer)
+                .arg(SchemaVersion::kCurrent));
         QVERIFY(!TDM::instance()->isOpen());
     }
 
@@ -291,10 +327,11 @@ private slots:
         QCOMPARE(rec.shown.size(), 1);
         QCOMPARE(rec.shown[0].icon, QMessageBox::Warning);
         QCOMPARE(rec.shown[0].title, QStringLiteral("Ошибка"));
-        QCOMPARE(rec.shown[0].text, QStringLiteral("База данных устарела (версия схемы 1, программе нужна %1).\n"
-                                                   "Администратору нужно выполнить:\nscripts/upgrade-db.sh %2")
-                                        .arg(SchemaVersion::kCurrent)
-                                        .arg(env.dbPath()));
+        QCOMPARE(rec.shown[0].text,
+                 QStringLiteral("База данных устарела (версия схемы 1, программе нужна %1).\n"
+                                "Администратору нужно выполнить:\nscripts/upgrade-db.sh %2")
+                     .arg(SchemaVersion::kCurrent)
+                     .arg(env.dbPath()));
         QVERIFY(!TDM::instance()->isOpen());
         QVERIFY(TDM::instance()->lastOpenSchemaMismatch());
         QCOMPARE(recordedVersion(env.dbPath()), 1);
@@ -309,14 +346,16 @@ private slots:
         QTest::addColumn<QString>("database");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("command");
-        QTest::newRow("server, usual port") << "db.example.org" << 3050 << "/srv/firebird/orvelin.fdb" << true
-                                            << "/usr/sbin/orvelin-upgrade-db db.example.org:/srv/firebird/orvelin.fdb";
+        QTest::newRow("server, usual port")
+            << "db.example.org" << 3050 << "/srv/firebird/orvelin.fdb" << true
+            << "/usr/sbin/orvelin-upgrade-db db.example.org:/srv/firebird/orvelin.fdb";
         QTest::newRow("server, own port") << "10.0.0.5" << 3051 << "orvelin" << true
                                           << "/usr/sbin/orvelin-upgrade-db 10.0.0.5/3051:orvelin";
         QTest::newRow("local file") << "" << 3050 << "/home/ivanov/orvelin.fdb" << false
                                     << "scripts/upgrade-db.sh /home/ivanov/orvelin.fdb";
-        QTest::newRow("blanks and quotes quoted") << "" << 3050 << "/home/o'neil/мои базы/db.fdb" << false
-                                                  << "scripts/upgrade-db.sh '/home/o'\\''neil/мои базы/db.fdb'";
+        QTest::newRow("blanks and quotes quoted")
+            << "" << 3050 << "/home/o'neil/мои базы/db.fdb" << false
+            << "scripts/upgrade-db.sh '/home/o'\\''neil/мои базы/db.fdb'";
         QTest::newRow("shell characters quoted") << "" << 3050 << "/tmp/$(reboot).fdb" << true
                                                  << "/usr/sbin/orvelin-upgrade-db '/tmp/$(reboot).fdb'";
     }
@@ -339,12 +378,14 @@ private slots:
         const QString db = copyOf(templatePath(Env::Data::Demo), tmp.filePath(QStringLiteral("orvelin.fdb")));
         const QString dir = tmp.filePath(QStringLiteral("backups"));
         for (int i = 0; i < 2; ++i) {
-            const Run r = script(QStringLiteral("scripts/backup-db.sh"), {QStringLiteral("--keep"), QStringLiteral("1"), db, dir});
+            const Run r = script(QStringLiteral("scripts/backup-db.sh"),
+                                 {QStringLiteral("--keep"), QStringLiteral("1"), db, dir});
             QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("снята и проверена")), qPrintable(r.out));
         }
         const QStringList kept = QDir(dir).entryList(QDir::Files, QDir::Name);
         QCOMPARE(kept.size(), 2);
-        QVERIFY(QRegularExpression(QStringLiteral("^orvelin-\\d{8}-\\d{6}\\.fbk$")).match(kept[0]).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^orvelin-\\d{8}-\\d{6}\\.fbk$")).match(kept[0]).hasMatch());
         QCOMPARE(kept[1], kept[0] + QStringLiteral(".sha256"));
         const QString fbk = dir + QLatin1Char('/') + kept[0];
         QCOMPARE(QFile::permissions(fbk) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -353,17 +394,21 @@ private slots:
         Run r = script(QStringLiteral("scripts/restore-db.sh"), {fbk, restored});
         QVERIFY2(r.code == 0, qPrintable(r.out));
         const auto shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-        QCOMPARE(QFile::permissions(restored) & shared, QFile::Permissions()); // the program opens only a private file
+        QCOMPARE(QFile::permissions(restored) & shared,
+                 QFile::Permissions()); // the program opens only a private file
         const Snapshot source = snapshot(db);
         COMPARE_SNAPSHOTS(snapshot(restored), source);
 
         // Not over an existing database, not even the one just restored.
-        onFile(restored, [] { Db::exec(QStringLiteral("update USERS set NAME='Изменён' where LOGIN='demo'")); });
+        onFile(restored,
+               [] { Db::exec(QStringLiteral("update USERS set NAME='Изменён' where LOGIN='demo'")); });
         r = script(QStringLiteral("scripts/restore-db.sh"), {fbk, restored});
         QVERIFY2(r.code != 0 && r.out.contains(QStringLiteral("уже существует")), qPrintable(r.out));
-        QCOMPARE(onFile(restored, [] { return Db::scalar(QStringLiteral("select NAME from USERS where LOGIN='demo'")); })
-                     .toString(),
-                 QStringLiteral("Изменён"));
+        QCOMPARE(
+            onFile(restored,
+                   [] { return Db::scalar(QStringLiteral("select NAME from USERS where LOGIN='demo'")); })
+                .toString(),
+            QStringLiteral("Изменён"));
     }
 
     // A damaged backup is found by the check and refused by the restore,
@@ -379,7 +424,8 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(bool, keepSum);
         const QString db = copyOf(templatePath(Env::Data::Demo), tmp.filePath(QStringLiteral("damaged.fdb")));
-        const QString dir = tmp.filePath(QStringLiteral("damaged-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        const QString dir = tmp.filePath(QStringLiteral("damaged-") +
+                                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
         Run r = script(QStringLiteral("scripts/backup-db.sh"), {db, dir});
         QVERIFY2(r.code == 0, qPrintable(r.out));
         const QString fbk = dir + QLatin1Char('/') + QDir(dir).entryList({QStringLiteral("*.fbk")}).value(0);
@@ -398,7 +444,8 @@ private slots:
 
         r = script(QStringLiteral("scripts/backup-db.sh"), {QStringLiteral("--verify"), fbk});
         QVERIFY2(r.code != 0, qPrintable(r.out));
-        QVERIFY2(r.out.contains(keepSum ? QStringLiteral("контрольная сумма") : QStringLiteral("не восстанавливается")),
+        QVERIFY2(r.out.contains(keepSum ? QStringLiteral("контрольная сумма")
+                                        : QStringLiteral("не восстанавливается")),
                  qPrintable(r.out));
         const QString target = dir + QStringLiteral("/restored.fdb");
         r = script(QStringLiteral("scripts/restore-db.sh"), {fbk, target});
@@ -418,15 +465,29 @@ private slots:
         const QString password = qEnvironmentVariable("ORVELIN_TEST_SERVER_PASSWORD", "brolvecit");
         QProcessEnvironment env;
         env.insert(QStringLiteral("ORVELIN_DB_PASSWORD"), password);
-        const QString target =
-            QStringLiteral("%1/%2:%3").arg(host, qEnvironmentVariable("ORVELIN_TEST_SERVER_PORT", "3050"), db);
+        const QString target = QStringLiteral("%1/%2:%3")
+                                   .arg(host, qEnvironmentVariable("ORVELIN_TEST_SERVER_PORT", "3050"), db);
         const QString dir = tmp.filePath(QStringLiteral("server-backups"));
         Run r = script(QStringLiteral("scripts/backup-db.sh"), {target, dir}, env);
         QVERIFY2(r.code == 0, qPrintable(r.out));
         QVERIFY(!r.out.contains(password));
         r = script(QStringLiteral("scripts/upgrade-db.sh"), {target}, env);
-        QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("уже в текущей версии схемы")), qPrintable(r.out));
+        QVERIFY2(r.code == 0 && r.out.contains(QStringLiteral("уже в текущей версии схемы")),
+                 qPrintable(r.out));
         QVERIFY(!r.out.contains(password));
+        // Restored on the server under a new name, never over the database in use.
+        const QString fbk = dir + QLatin1Char('/') + QDir(dir).entryList({QStringLiteral("*.fbk")}).value(0);
+        const QString copy = QFileInfo(db).dir().filePath(
+            QStringLiteral("restored-%1.fdb").arg(QCoreApplication::applicationPid()));
+        const QString copyTarget =
+            QStringLiteral("%1/%2:%3")
+                .arg(host, qEnvironmentVariable("ORVELIN_TEST_SERVER_PORT", "3050"), copy);
+        r = script(QStringLiteral("scripts/restore-db.sh"), {fbk, copyTarget}, env);
+        QFile::remove(copy);
+        QVERIFY2(r.code == 0 && !r.out.contains(password), qPrintable(r.out));
+        r = script(QStringLiteral("scripts/restore-db.sh"), {fbk, target}, env);
+        QVERIFY2(r.code != 0 && r.out.contains(QStringLiteral("already exists")) && !r.out.contains(password),
+                 qPrintable(r.out));
         env.insert(QStringLiteral("ORVELIN_DB_PASSWORD"), QStringLiteral("wrong-secret"));
         r = script(QStringLiteral("scripts/backup-db.sh"), {target, dir}, env);
         QVERIFY2(r.code != 0 && !r.out.contains(QStringLiteral("wrong-secret")), qPrintable(r.out));
