@@ -1,9 +1,9 @@
 // A large file into a blob column and back, embedded and (when a server is
-// given) on a server: milliseconds and how far the process's peak memory
-// grew. Prints figures; asserts nothing.
-//   bench_blob [SIZE_MB=200] [HOST PORT DATABASE]
+// given) on a server: milliseconds, round trips over a slow link and how far
+// the process's peak memory grew. Prints figures; asserts nothing.
+//   bench_blob [SIZE_MB=200] [--server-only] [HOST PORT DATABASE [RTT_PORT]]
+#include "BenchSupport.h"
 #include "tests/support/PrivateServer.h"
-#include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
 #include "core/Settings.h"
@@ -20,20 +20,25 @@ void roundTrip(const QString &label, const QString &file, qint64 bytes) {
     const QString back = file + QStringLiteral(".back");
     resetPeakMemory();
     const qint64 base = peakMemoryKb();
-    QElapsedTimer t;
-    t.start();
-    const int id = Db::insertReturningId(
-        QStringLiteral("insert into DOCUMENT_ATTACHMENT (ATTACHMENT, FILENAME) values (?, ?) returning ID"),
-        {Db::fileParam(file), QStringLiteral("bench.bin")});
-    const qint64 in = t.restart();
-    Db::blobToFile(QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?"), {id}, back);
-    const qint64 outMs = t.elapsed();
+    int id = 0;
+    const Bench::Cost in = Bench::timed([&] {
+        id = Db::insertReturningId(
+            QStringLiteral(
+                "insert into DOCUMENT_ATTACHMENT (ATTACHMENT, FILENAME) values (?, ?) returning ID"),
+            {Db::fileParam(file), QStringLiteral("bench.bin")});
+    });
+    const Bench::Cost outCost = Bench::timed([&] {
+        Db::blobToFile(QStringLiteral("select ATTACHMENT from DOCUMENT_ATTACHMENT where ID=?"), {id}, back);
+    });
     const qint64 grown = peakMemoryKb() - base;
-    out << QStringLiteral("  %1  %2 MB: in %3 ms, out %4 ms, peak memory grew by %5 MB, file %6\n")
-               .arg(label, -10)
+    out << QStringLiteral("  %1  %2 MB: in %3 ms, %4 trips; out %5 ms, %6 trips; peak memory grew by %7 MB, "
+                          "file %8\n")
+               .arg(label)
                .arg(bytes >> 20)
-               .arg(in)
-               .arg(outMs)
+               .arg(in.ms)
+               .arg(Bench::trips(in))
+               .arg(outCost.ms)
+               .arg(Bench::trips(outCost))
                .arg(double(grown) / 1024, 0, 'f', 1)
                .arg(QFileInfo(back).size() == bytes ? QStringLiteral("intact") : QStringLiteral("DIFFERS"));
     out.flush();
@@ -45,13 +50,18 @@ void roundTrip(const QString &label, const QString &file, qint64 bytes) {
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
     TDM dm;
-    const QStringList args = app.arguments();
-    const int mb = args.size() > 1 ? args[1].toInt() : 200;
+    QStringList args = Bench::arguments(argc, argv);
+    bool sized = false;
+    const int given = args.isEmpty() ? 0 : args.first().toInt(&sized);
+    if (sized)
+        args.removeFirst();
+    const int mb = sized ? given : 200;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.bin"));
     {
         QFile f(file);
-        f.open(QIODevice::WriteOnly);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
         QByteArray block(1 << 20, 'x');
         for (int i = 0; i < mb; ++i) {
             block[i % block.size()] = char(i);
@@ -60,18 +70,9 @@ int main(int argc, char *argv[]) {
     }
     const qint64 bytes = QFileInfo(file).size();
     out << "Blob round trip (peak resident memory of this process, before and after)\n";
-    {
-        Env env;
-        roundTrip(QStringLiteral("embedded"), file, bytes);
-    }
-    if (args.size() > 4) {
-        Env env(Env::Data::Empty, false);
-        env.writeConfig(args[2], args[4], args[3].toInt());
-        if (!env.open()) {
-            out << "  server: cannot open " << args[4] << "\n";
-            return 1;
-        }
-        roundTrip(QStringLiteral("server"), file, bytes);
-    }
-    return 0;
+    out.flush();
+    return Bench::runModes(args, false, [&](const QString &mode, Env &) {
+        roundTrip(mode, file, bytes);
+        return true;
+    });
 }

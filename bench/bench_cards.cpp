@@ -1,10 +1,10 @@
 // Seeds reference lists and a card of 100 fields and times what reads them:
 // the card designer, a document form's read of the card, a list field filled
 // from a list of 10,000 entries, and issuing numbers. Statements issued and
-// milliseconds per step, embedded and (when a server is given) against the
-// server. Prints figures; asserts nothing.
-//   bench_cards                                   embedded only
-//   bench_cards [--server-only] HOST PORT DATABASE   also (or only) against a server
+// round trips over a slow link and milliseconds per step, embedded and (when a
+// server is given) against the server. Prints figures; asserts nothing.
+//   bench_cards                                                embedded only
+//   bench_cards [--server-only] HOST PORT DATABASE [RTT_PORT]   also (or only) against a server
 #include "BenchSupport.h"
 
 #include "cards/CardData.h"
@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -86,14 +87,13 @@ Seeded seed(const QString &run) {
     return s;
 }
 
-template <class F> void measure(const QString &what, F &&step) {
-    QCoreApplication::processEvents();
-    Db::resetStatementCount();
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    const qint64 ms = timer.elapsed();
-    out << QStringLiteral("  %1 %2 %3\n").arg(what.left(56), -56).arg(Db::statementCount(), 6).arg(ms, 7);
+void measure(const QString &what, const std::function<void()> &step) {
+    const Bench::Cost c = Bench::timed(step);
+    out << QStringLiteral("  %1 %2 %3 %4\n")
+               .arg(what.left(56), -56)
+               .arg(c.statements, 6)
+               .arg(Bench::trips(c), 6)
+               .arg(c.ms, 7);
     out.flush();
 }
 
@@ -102,7 +102,11 @@ void run(const QString &mode) {
     loginAs(userIdByLogin(QStringLiteral("admin")));
     QElapsedTimer seeding;
     seeding.start();
-    const Seeded s = seed(runTag);
+    Seeded s;
+    {
+        Bench::Direct direct;
+        s = seed(runTag);
+    }
     out << mode
         << QStringLiteral(": seeded %1 lists of %2 entries, one of %3, a card of %4 fields in %5 s\n")
                .arg(kLists)
@@ -110,10 +114,12 @@ void run(const QString &mode) {
                .arg(kBigList)
                .arg(kFields)
                .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
-    out << QStringLiteral("  %1 %2 %3\n")
+    out << QStringLiteral("  %1 %2 %3 %4\n")
                .arg(QStringLiteral("step"), -56)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7);
+    out.flush();
 
     auto w = mainWindow();
     Cards::install(w.get());

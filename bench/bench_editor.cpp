@@ -2,11 +2,11 @@
 // 200 files in 5 versions, 10,000 log entries and 1,000 remarks, and one of
 // 10 fields, 20 files, 100 entries and 10 remarks. Through the window as a
 // user works with it: open, switch versions, page the log and the remarks,
-// open the process tab, save. Statements and milliseconds (best of a few
-// runs) per step, embedded and (when a server is given) on the server.
-// Prints figures; asserts nothing.
-//   bench_editor                                    embedded only
-//   bench_editor [--server-only] HOST PORT DATABASE  also (or only) against a server
+// open the process tab, save. Statements, round trips over a slow link and
+// milliseconds (best of a few runs) per step, embedded and (when a server is
+// given) on the server. Prints figures; asserts nothing.
+//   bench_editor                                               embedded only
+//   bench_editor [--server-only] HOST PORT DATABASE [RTT_PORT]  also (or only) against a server
 #include "BenchSupport.h"
 
 #include "cards/CardData.h"
@@ -44,12 +44,6 @@ struct Size {
 const Size kSmall{QStringLiteral("small"), 10, 20, 100, 10};
 const Size kLarge{QStringLiteral("large"), 100, 200, 10000, 1000};
 constexpr int kVersions = 5;
-
-struct Row {
-    QString step, size;
-    qint64 statements = 0, ms = 0;
-};
-QList<Row> rows;
 
 // A document of the admin's, still a project (so the editor is editable), in
 // version 5; seeded in a few set-based statements.
@@ -116,25 +110,30 @@ int seed(const Size &s, int cardId, int userId, int departmentId, const QString 
     return doc;
 }
 
-// Statements of one run (they do not vary) and the best time of kRuns;
-// prepare runs before each and is not counted.
+// Statements and round trips of one run (they do not vary) and the best time
+// of kRuns; prepare runs before each and is not counted. Printed at once.
 void measure(const QString &step, const Size &s, const std::function<void()> &prepare,
              const std::function<void()> &act) {
-    Row r{step, s.name, 0, -1};
+    Bench::Cost best;
+    best.ms = -1;
     for (int i = 0; i < kRuns; ++i) {
         if (prepare)
             prepare();
-        QCoreApplication::processEvents();
-        Db::resetStatementCount();
-        QElapsedTimer t;
-        t.start();
-        act();
-        QCoreApplication::processEvents(); // painted, as the user sees it
-        const qint64 ms = t.elapsed();
-        r.statements = Db::statementCount();
-        r.ms = r.ms < 0 ? ms : qMin(r.ms, ms);
+        const Bench::Cost c = Bench::timed([&] {
+            act();
+            QCoreApplication::processEvents(); // painted, as the user sees it
+        });
+        best.statements = c.statements;
+        best.roundTrips = c.roundTrips;
+        best.ms = best.ms < 0 ? c.ms : qMin(best.ms, c.ms);
     }
-    rows << r;
+    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
+               .arg(step, -26)
+               .arg(s.name, -6)
+               .arg(best.statements, 6)
+               .arg(Bench::trips(best), 6)
+               .arg(best.ms, 7);
+    out.flush();
 }
 
 void click(QToolButton *b) {
@@ -207,28 +206,14 @@ void bench(TGenMDIForm *w, const Size &s, int doc) {
     Bench::closeAll(w);
 }
 
-void print(const QString &mode) {
-    out << mode << "\n";
-    out << QStringLiteral("  %1 %2 %3 %4\n")
+void header() {
+    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -26)
                .arg(QStringLiteral("size"), -6)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7);
-    // Each step with its two sizes together.
-    QStringList steps;
-    for (const Row &r : std::as_const(rows))
-        if (!steps.contains(r.step))
-            steps << r.step;
-    for (const QString &step : steps)
-        for (const Row &r : std::as_const(rows))
-            if (r.step == step)
-                out << QStringLiteral("  %1 %2 %3 %4\n")
-                           .arg(r.step, -26)
-                           .arg(r.size, -6)
-                           .arg(r.statements, 6)
-                           .arg(r.ms, 7);
     out.flush();
-    rows.clear();
 }
 
 void run(const QString &mode) {
@@ -236,11 +221,15 @@ void run(const QString &mode) {
     const int admin = userIdByLogin(QStringLiteral("admin"));
     loginAs(admin);
     int card = 0;
-    CardData::create(QStringLiteral("Карточка для замеров %1").arg(runTag), &card);
     QElapsedTimer seeding;
     seeding.start();
-    const int small = seed(kSmall, card, admin, session().DepartmentId.toInt(), runTag);
-    const int large = seed(kLarge, card, admin, session().DepartmentId.toInt(), runTag);
+    int small = 0, large = 0;
+    {
+        Bench::Direct direct;
+        CardData::create(QStringLiteral("Карточка для замеров %1").arg(runTag), &card);
+        small = seed(kSmall, card, admin, session().DepartmentId.toInt(), runTag);
+        large = seed(kLarge, card, admin, session().DepartmentId.toInt(), runTag);
+    }
     out << mode
         << QStringLiteral(": seeded a document of %1 fields, %2 files in %3 versions, %4 log entries, %5 "
                           "remarks and one of %6, %7, %8, %9 in %10 s\n")
@@ -254,6 +243,7 @@ void run(const QString &mode) {
                .arg(kSmall.entries)
                .arg(kSmall.remarks)
                .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    header();
     auto w = mainWindow();
     Documents::install(w.get());
     Processes::install(w.get());
@@ -261,7 +251,6 @@ void run(const QString &mode) {
     w->show();
     bench(w.get(), kSmall, small);
     bench(w.get(), kLarge, large);
-    print(mode);
 }
 
 } // namespace

@@ -3,10 +3,11 @@
 // process through its first elements by the participants' own votes.
 // Statements and milliseconds per step, for a small staff and a full one, so
 // that the two can be compared: the statements of a step should follow the
-// elements, not the people. Embedded and (when a server is given) against
-// the server. Prints figures; asserts nothing.
-//   bench_launch                          embedded only
-//   bench_launch [--server-only] HOST PORT DATABASE
+// elements, not the people; round trips over a slow link beside them.
+// Embedded and (when a server is given) against the server. Prints figures;
+// asserts nothing.
+//   bench_launch                                            embedded only
+//   bench_launch [--server-only] HOST PORT DATABASE [RTT_PORT]
 #include "BenchSupport.h"
 
 #include "core/Db.h"
@@ -122,11 +123,12 @@ using Bench::Cost;
 using Bench::timed;
 
 void print(const QString &step, const Size &size, const Cost &c, int people) {
-    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
                .arg(step.left(44), -44)
                .arg(QString::fromLatin1(size.name), -6)
                .arg(people, 6)
                .arg(c.statements, 6)
+               .arg(Bench::trips(c), 6)
                .arg(c.ms, 7);
     out.flush();
 }
@@ -155,6 +157,7 @@ void actInTurn(const QString &what, const Size &size, const QList<int> &users, i
         const StageActions::Actor a{document, users[i], state};
         const Cost c = timed([&] { act(a); });
         all.statements += c.statements;
+        all.roundTrips = c.roundTrips < 0 ? -1 : qMax<qint64>(all.roundTrips, 0) + c.roundTrips;
         all.ms += c.ms;
         if (i == 0)
             first = c;
@@ -167,7 +170,11 @@ void actInTurn(const QString &what, const Size &size, const QList<int> &users, i
 }
 
 void run(const Size &size, const QString &tag) {
-    const Seeded s = seed(size, tag);
+    Seeded s;
+    {
+        Bench::Direct direct;
+        s = seed(size, tag);
+    }
     loginAs(s.creator);
     LaunchData::Launch launch;
     print(QStringLiteral("launch: prepare (30 elements)"), size, timed([&] {
@@ -212,12 +219,14 @@ void run(const Size &size, const QString &tag) {
 
 void report(const QString &mode) {
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4 %5\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
                .arg(QStringLiteral("step"), -44)
                .arg(QStringLiteral("size"), -6)
                .arg(QStringLiteral("people"), 6)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7);
+    out.flush();
     int n = 0;
     for (const Size &size : kSizes)
         run(size, QStringLiteral("%1%2").arg(mode.left(1)).arg(++n));

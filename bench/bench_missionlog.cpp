@@ -1,12 +1,14 @@
 // The discussion log of a mission with 5,000 entries and 200 files: the
-// statements and milliseconds of a log page (the data alone and the page
-// filled on screen), embedded and (when a server is given) on a server; and a
-// 200 MB file posted with a message and opened again, with the time, how far
-// the peak memory grew and the longest pause of the event loop meanwhile.
-// Prints figures; asserts nothing.
-//   bench_missionlog [HOST PORT DATABASE]
+// statements, round trips over a slow link and milliseconds of a log page
+// (the data alone and the page filled on screen), embedded and (when a server
+// is given) on a server; and a file (200 MB, or ORVELIN_BENCH_FILE_MB) posted
+// with a message and opened again, with the time, how far the peak memory
+// grew and the longest pause of the event loop meanwhile. Prints figures;
+// asserts nothing.
+//   bench_missionlog                                                embedded only
+//   bench_missionlog [--server-only] HOST PORT DATABASE [RTT_PORT]   also (or only) on a server
+#include "BenchSupport.h"
 #include "tests/support/PrivateServer.h"
-#include "tests/support/TestSupport.h"
 
 #include "core/Attachments.h"
 #include "core/Db.h"
@@ -90,34 +92,33 @@ void timePages(int mission) {
     for (const Step &s : steps) {
         // Once to prepare the statements, then the figures of a repeated load.
         MissionLog::loadPage(mission, s.page, s.size);
-        Db::resetStatementCount();
-        QElapsedTimer t;
-        t.start();
-        const MissionLog::Page p = MissionLog::loadPage(mission, s.page, s.size);
-        const qint64 dataMs = t.elapsed();
-        const qint64 dataStatements = Db::statementCount();
+        MissionLog::Page p;
+        const Bench::Cost data = Bench::timed([&] { p = MissionLog::loadPage(mission, s.page, s.size); });
         int files = 0;
         for (const auto &e : p.entries)
             files += int(e.files.size());
         page.setPageSize(s.size);
-        QCoreApplication::processEvents(); // what the size change left to paint is not this step's
-        Db::resetStatementCount();
-        t.restart();
-        page.goToPage(s.page);
-        const qint64 filledMs = t.elapsed();
-        QCoreApplication::processEvents();
-        const qint64 shownMs = t.elapsed();
-        out << QStringLiteral("    %1: %2 rows, %3 files; data %4 statements %5 ms; on screen %6 statements, "
-                              "filled in %7 ms, "
-                              "painted by %8 ms\n")
+        qint64 filledMs = 0;
+        const Bench::Cost shown = Bench::timed([&] {
+            QElapsedTimer t;
+            t.start();
+            page.goToPage(s.page);
+            filledMs = t.elapsed();
+            QCoreApplication::processEvents();
+        });
+        out << QStringLiteral("    %1: %2 rows, %3 files; data %4 statements %5 trips %6 ms; on screen %7 "
+                              "statements %8 trips, filled in %9 ms, painted by %10 ms\n")
                    .arg(s.name, -17)
                    .arg(p.entries.size())
                    .arg(files)
-                   .arg(dataStatements)
-                   .arg(dataMs)
-                   .arg(Db::statementCount())
+                   .arg(data.statements)
+                   .arg(Bench::trips(data))
+                   .arg(data.ms)
+                   .arg(shown.statements)
+                   .arg(Bench::trips(shown))
                    .arg(filledMs)
-                   .arg(shownMs);
+                   .arg(shown.ms);
+        out.flush();
     }
 }
 
@@ -141,26 +142,33 @@ void bigFile(int mission, const QString &file, qint64 bytes) {
     const qint64 base = peakMemoryKb();
     QElapsedTimer t;
     int entry = 0;
+    const qint64 tripsBefore = Bench::roundTrips();
     t.start();
     const qint64 pauseIn = longestPause([&] {
         entry = MissionLog::post(mission, session().UserId, QStringLiteral("<p>большой файл</p>"), {file});
     });
-    const qint64 inMs = t.restart();
+    const qint64 inMs = t.elapsed();
+    const qint64 tripsIn = tripsBefore >= 0 ? Bench::roundTrips() - tripsBefore : -1;
     const int fileId =
         Db::scalar(QStringLiteral("select ID from MISSION_ACTION_ATTACHMENT where ACTION_ID=?"), {entry})
             .toInt();
     Msg::Recorder quiet; // the desktop is not asked to open it
+    const qint64 tripsMiddle = Bench::roundTrips();
+    t.restart();
     const qint64 pauseOut = longestPause([&] { MissionLog::openFile(fileId); });
     const qint64 outMs = t.elapsed();
+    const qint64 tripsOut = tripsMiddle >= 0 ? Bench::roundTrips() - tripsMiddle : -1;
     const qint64 grown = peakMemoryKb() - base;
     const QString copy = QDir(Attachments::folder()).filePath(QFileInfo(file).fileName());
     out << QStringLiteral(
-               "    %1 MB file: posted in %2 ms (longest pause %3 ms), opened in %4 ms (longest pause "
-               "%5 ms); peak memory grew by %6 MB; copy %7\n")
+               "    %1 MB file: posted in %2 ms, %3 trips (longest pause %4 ms), opened in %5 ms, %6 trips "
+               "(longest pause %7 ms); peak memory grew by %8 MB; copy %9\n")
                .arg(bytes >> 20)
                .arg(inMs)
+               .arg(Bench::trips(tripsIn))
                .arg(pauseIn)
                .arg(outMs)
+               .arg(Bench::trips(tripsOut))
                .arg(pauseOut)
                .arg(double(grown) / 1024, 0, 'f', 1)
                .arg(QFileInfo(copy).size() == bytes ? QStringLiteral("intact") : QStringLiteral("DIFFERS"));
@@ -170,7 +178,11 @@ void bigFile(int mission, const QString &file, qint64 bytes) {
 void run(const QString &mode, const QString &file, qint64 bytes) {
     out << mode << "\n";
     out.flush();
-    const int mission = seed();
+    int mission = 0;
+    {
+        Bench::Direct direct;
+        mission = seed();
+    }
     timePages(mission);
     bigFile(mission, file, bytes);
     out.flush();
@@ -180,7 +192,6 @@ void run(const QString &mode, const QString &file, qint64 bytes) {
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
     TDM dm;
-    const QStringList args = app.arguments();
     const int mb = qEnvironmentVariableIntValue("ORVELIN_BENCH_FILE_MB") ?: 200;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("большой.bin"));
@@ -196,18 +207,9 @@ int main(int argc, char *argv[]) {
     }
     const qint64 bytes = QFileInfo(file).size();
     out << "Mission log: " << kEntries << " entries, " << kFiles << " files\n";
-    {
-        Env env;
-        run(QStringLiteral("  embedded"), file, bytes);
-    }
-    if (args.size() > 3) {
-        Env env(Env::Data::Empty, false);
-        env.writeConfig(args[1], args[3], args[2].toInt());
-        if (!env.open()) {
-            out << "  server: cannot open " << args[3] << "\n";
-            return 1;
-        }
-        run(QStringLiteral("  server %1/%2:%3").arg(args[1], args[2], args[3]), file, bytes);
-    }
-    return 0;
+    out.flush();
+    return Bench::runModes(Bench::arguments(argc, argv), false, [&](const QString &mode, Env &) {
+        run(QStringLiteral("  ") + mode, file, bytes);
+        return true;
+    });
 }

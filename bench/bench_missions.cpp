@@ -1,10 +1,12 @@
 // Seeds a user with 20,000 missions (as creator, worker and work-group member)
 // among other users' missions and times the mission list window: opening with
-// its counters, each category, searches, a mark and a reload; statements and
-// milliseconds, embedded and (when a server is given) against the server.
+// its counters, each category, searches, a mark and a reload; statements,
+// round trips over a slow link and milliseconds, embedded and (when a server
+// is given) against the server. With --growth, other users' missions grow
+// tenfold and the lists are measured again, with the ratio of the two.
 // Prints figures; asserts nothing.
-//   bench_missions                          embedded only
-//   bench_missions [--server-only] HOST PORT DATABASE
+//   bench_missions                                               embedded only
+//   bench_missions [--server-only] [--growth] HOST PORT DATABASE [RTT_PORT]
 #include "BenchSupport.h"
 
 #include "core/Db.h"
@@ -34,55 +36,76 @@ struct Sizes {
     int people = 50;
 };
 
+// Missions of one kind, seeded on the server in one statement; `n0` numbers
+// them on from the missions before. Kinds: 0 the user creates, 1 the user
+// works on, 2 the user is in the work group, 3 the user has no part.
+// people[k] is p0 + k. Every third has a deadline, some of them past; one in
+// fifty belongs to a document and is never listed here.
+void addMissions(int kind, int count, int n0, int me, int p0, int people) {
+    Db::exec(
+        QStringLiteral(
+            "execute block (K int = ?, CNT int = ?, N0 int = ?, ME int = ?, P0 int = ?, NP int = ?, "
+            "NOW timestamp = ?) as "
+            "declare i int = 0; declare n int; declare c int; declare w int; declare gu int; "
+            "declare g int; declare id int; begin "
+            "while (i < CNT) do begin n = N0 + i + 1; "
+            "if (K = 0) then begin c = ME; w = P0 + mod(i, NP); gu = P0 + mod(i + 1, NP); "
+            "g = iif(mod(i, 3) = 0, 1, 0); end "
+            "else if (K = 1) then begin c = P0 + mod(i, NP); w = ME; gu = P0 + mod(i + 2, NP); "
+            "g = iif(mod(i, 3) = 0, 1, 0); end "
+            "else if (K = 2) then begin c = P0 + mod(i, NP); w = P0 + mod(i + 3, NP); gu = ME; "
+            "g = iif(mod(i, 4) = 0, 1, 0); end "
+            "else begin c = P0 + mod(i, NP); w = P0 + mod(i + 5, NP); gu = P0 + mod(i + 7, NP); g = 1; end "
+            "insert into MISSION (TITLE, DESCRIPTION, CREATOR_ID, WORKER_ID, STATUS, UNREAD_C, UNREAD_W, "
+            "FINISH_NEED_DATETIME, DOCUMENT_ID) values ('Поручение ' || :n || ' по объекту ' || mod(:n, 97), "
+            "'Описание поручения ' || :n || ': сроки, объёмы, склад ' || mod(:n, 13), :c, :w, "
+            "decode(mod(:n, 10), 0, 0, 1, 1, 2, 2, 3, 2, 4, 3, 5, 5, 6, 5, 7, 7, 8, 7, 9, 7), "
+            "iif(mod(:n, 4) = 0, 1, 0), iif(mod(:n, 5) = 0, 1, 0), "
+            "iif(mod(:n, 3) = 0, dateadd(iif(mod(:n, 7) = 0, -mod(:n, 40) - 1, mod(:n, 40) + 1) day to "
+            ":NOW), "
+            "null), iif(mod(:n, 50) = 0, :n, null)) returning ID into :id; "
+            "insert into MISSION_WORKGROUP (MISSION_ID, USER_ID, ACTUAL, UNREAD) values (:id, :gu, 1, :g); "
+            "i = i + 1; end end"),
+        {kind, count, n0, me, p0, people, QDateTime::currentDateTime()});
+}
+
+struct Seeded {
+    int me = 0;
+    int firstPerson = 0;
+    int missions = 0; // numbered so far
+};
+
 // The user is "Исполнитель Бенч Тестович"; the others are colleagues.
-int seed(const Sizes &s) {
+Seeded seed(const Sizes &s) {
     Transaction t;
     const int root = rootDepartment();
     const int status = addStatus(QStringLiteral("Бенч"));
-    const int me = addUser(QStringLiteral("Исполнитель Бенч Тестович"), QStringLiteral("bench"),
-                           QStringLiteral("x"), root, status);
-    QList<int> people;
-    for (int i = 0; i < s.people; ++i)
-        people << addUser(QStringLiteral("Коллега%1 Иван Петрович").arg(i + 1),
-                          QStringLiteral("bench%1").arg(i + 1), QStringLiteral("x"), root, status);
-    const int statuses[] = {0, 1, 2, 2, 3, 5, 5, 7, 7, 7};
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString insert = QStringLiteral(
-        "insert into MISSION (TITLE, DESCRIPTION, CREATOR_ID, WORKER_ID, STATUS, UNREAD_C, UNREAD_W, "
-        "FINISH_NEED_DATETIME, DOCUMENT_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?) returning ID");
-    const QString member = QStringLiteral(
-        "insert into MISSION_WORKGROUP (MISSION_ID, USER_ID, ACTUAL, UNREAD) values (?, ?, 1, ?)");
-    int n = 0;
-    auto add = [&](int creator, int worker) {
-        ++n;
-        const int st = statuses[n % 10];
-        const QVariant deadline =
-            n % 3 == 0 ? QVariant(now.addDays(n % 7 == 0 ? -(n % 40) - 1 : n % 40 + 1)) : Db::nullTimestamp();
-        // One in fifty belongs to a document and is never listed here.
-        const QVariant document = n % 50 == 0 ? QVariant(n) : Db::nullInt();
-        return Db::insertReturningId(
-            insert, {QStringLiteral("Поручение %1 по объекту %2").arg(n).arg(n % 97),
-                     QStringLiteral("Описание поручения %1: сроки, объёмы, склад %2").arg(n).arg(n % 13),
-                     creator, worker, st, n % 4 == 0 ? 1 : 0, n % 5 == 0 ? 1 : 0, deadline, document});
-    };
-    for (int i = 0; i < s.asCreator; ++i) {
-        const int id = add(me, people[i % people.size()]);
-        Db::exec(member, {id, people[(i + 1) % people.size()], i % 3 == 0 ? 1 : 0});
+    Seeded r;
+    r.me = addUser(QStringLiteral("Исполнитель Бенч Тестович"), QStringLiteral("bench"), QStringLiteral("x"),
+                   root, status);
+    for (int i = 0; i < s.people; ++i) {
+        const int id = addUser(QStringLiteral("Коллега%1 Иван Петрович").arg(i + 1),
+                               QStringLiteral("bench%1").arg(i + 1), QStringLiteral("x"), root, status);
+        if (i == 0)
+            r.firstPerson = id;
+        else if (id != r.firstPerson + i)
+            qFatal("the colleagues' IDs are not consecutive");
     }
-    for (int i = 0; i < s.asWorker; ++i) {
-        const int id = add(people[i % people.size()], me);
-        Db::exec(member, {id, people[(i + 2) % people.size()], i % 3 == 0 ? 1 : 0});
-    }
-    for (int i = 0; i < s.asMember; ++i) {
-        const int id = add(people[i % people.size()], people[(i + 3) % people.size()]);
-        Db::exec(member, {id, me, i % 4 == 0 ? 1 : 0});
-    }
-    for (int i = 0; i < s.others; ++i) {
-        const int id = add(people[i % people.size()], people[(i + 5) % people.size()]);
-        Db::exec(member, {id, people[(i + 7) % people.size()], 1});
+    const int counts[] = {s.asCreator, s.asWorker, s.asMember, s.others};
+    for (int kind = 0; kind < 4; ++kind) {
+        addMissions(kind, counts[kind], r.missions, r.me, r.firstPerson, s.people);
+        r.missions += counts[kind];
     }
     t.commit();
-    return me;
+    return r;
+}
+
+// Other users' missions nine times as many again, the user's own unchanged.
+void grow(const Sizes &s, Seeded &r) {
+    Transaction t;
+    addMissions(3, s.others * 9, r.missions, r.me, r.firstPerson, s.people);
+    r.missions += s.others * 9;
+    t.commit();
 }
 
 using Bench::Cost;
@@ -90,29 +113,38 @@ using Bench::timed;
 
 void header(const QString &mode) {
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -46)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7)
                .arg(QStringLiteral("rows"), 6);
     out.flush();
 }
 
+// The list steps of one size, by name, for the growth comparison.
+QList<std::pair<QString, Cost>> g_figures;
+
+// In growth mode the best of three, so a stray pause does not decide a ratio.
 template <class F> void measure(const QString &what, F &&step, const std::function<int()> &rows = {}) {
-    const Cost c = timed(step);
-    out << QStringLiteral("  %1 %2 %3 %4\n")
+    Cost c = timed(step);
+    if (Bench::growth())
+        for (int run = 0; run < 2; ++run)
+            c.ms = qMin(c.ms, timed(step).ms);
+    g_figures.append({what, c});
+    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
                .arg(what.left(46), -46)
                .arg(c.statements, 6)
+               .arg(Bench::trips(c), 6)
                .arg(c.ms, 7)
                .arg(rows ? QString::number(rows()) : QString(), 6);
     out.flush();
 }
 
-void seedAndReport(const QString &mode, int &me) {
-    const Sizes s;
+void seedAndReport(const QString &mode, const Sizes &s, Seeded &r) {
     QElapsedTimer seeding;
     seeding.start();
-    me = seed(s);
+    r = seed(s);
     out << mode
         << QStringLiteral(": seeded %1 missions of the user (%2 as creator, %3 as worker, %4 as member) "
                           "and %5 of others in %6 s\n")
@@ -122,27 +154,26 @@ void seedAndReport(const QString &mode, int &me) {
                .arg(s.asMember)
                .arg(s.others)
                .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    out.flush();
 }
 
-void run(const QString &mode, int me) {
-    loginAs(me);
-    auto w = mainWindow();
-    Missions::install(w.get());
-    header(mode);
+// The lists: every category, the counters, a reload, the searches.
+void lists(TGenMDIForm *w, int me) {
+    g_figures.clear();
     TMissionForm *f = nullptr;
     const auto rows = [&f] { return f->isPlaceholderShown() ? 0 : f->MissionGrid->rowCount(); };
-    measure(QStringLiteral("open the list window with its counters"),
-            [&] { f = TMissionForm::OpenMissionList(w.get()); });
+    // Closed first: the best of three opens a fresh window each time.
+    measure(QStringLiteral("open the list window with its counters"), [&] {
+        Bench::closeAll(w);
+        f = TMissionForm::OpenMissionList(w);
+    });
+    measure(QStringLiteral("counters"), [&] { MissionList::unreadCounters(me); });
     for (const MissionList::Category &c : MissionList::categories())
         measure(
             QStringLiteral("category %1 %2").arg(c.number).arg(c.anchor), [&] { f->showCategory(c.number); },
             rows);
     measure(
         QStringLiteral("reload the current list"), [&] { f->reloadList(); }, rows);
-    f->showCategory(1);
-    f->MissionGrid->selectRow(0);
-    measure(QStringLiteral("mark a row unread"), [&] { f->MarkUnreadClick(); });
-    measure(QStringLiteral("mark a row read"), [&] { f->MarkReadClick(); });
 
     MissionList::SearchCriteria phrase;
     phrase.phrase = QStringLiteral("по объекту 42");
@@ -161,8 +192,59 @@ void run(const QString &mode, int me) {
     today.created = QDate::currentDate();
     measure(
         QStringLiteral("search: created today (all of them)"), [&] { f->showSearch(today, 0); }, rows);
-    f->closeWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void run(const QString &mode, const Sizes &s, Seeded &seeded) {
+    loginAs(seeded.me);
+    auto w = mainWindow();
+    Missions::install(w.get());
+    header(mode);
+    lists(w.get(), seeded.me);
+    TMissionForm *f = TMissionForm::OpenMissionList(w.get());
+    f->showCategory(1);
+    f->MissionGrid->selectRow(0);
+    measure(QStringLiteral("mark a row unread"), [&] { f->MarkUnreadClick(); });
+    measure(QStringLiteral("mark a row read"), [&] { f->MarkReadClick(); });
+    Bench::closeAll(w.get());
+    if (!Bench::growth())
+        return;
+
+    const auto before = g_figures;
+    QElapsedTimer seeding;
+    seeding.start();
+    {
+        Bench::Direct direct;
+        grow(s, seeded);
+    }
+    out << QStringLiteral("  grown: %1 more missions of others in %2 s; the same steps again\n")
+               .arg(s.others * 9)
+               .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    lists(w.get(), seeded.me);
+    Bench::closeAll(w.get());
+    out << QStringLiteral("  growth: others' missions %1 -> %2, the user's unchanged\n")
+               .arg(s.others)
+               .arg(s.others * 10)
+        << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+               .arg(QStringLiteral("step"), -46)
+               .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 11)
+               .arg(QStringLiteral("ms"), 13)
+               .arg(QStringLiteral("ratio"), 6)
+               .arg(QString());
+    for (int i = 0; i < before.size() && i < g_figures.size(); ++i) {
+        const Cost &a = before[i].second;
+        const Cost &b = g_figures[i].second;
+        out << QStringLiteral("  %1 %2 %3 %4 %5%6\n")
+                   .arg(before[i].first.left(46), -46)
+                   .arg(QStringLiteral("%1/%2").arg(a.statements).arg(b.statements), 6)
+                   .arg(QStringLiteral("%1/%2").arg(Bench::trips(a), Bench::trips(b)), 11)
+                   .arg(QStringLiteral("%1/%2").arg(a.ms).arg(b.ms), 13)
+                   .arg(
+                       QString::number(double(qMax<qint64>(b.ms, 1)) / double(qMax<qint64>(a.ms, 1)), 'f', 2),
+                       6)
+                   .arg(b.ms > 1.2 * qMax<qint64>(a.ms, 5) ? QStringLiteral("  above 1.2") : QString());
+    }
+    out.flush();
 }
 
 } // namespace
@@ -170,10 +252,14 @@ void run(const QString &mode, int me) {
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
     TDM dm;
-    return Bench::runModes(Bench::arguments(argc, argv), false, [](const QString &mode, Env &) {
-        int me = 0;
-        seedAndReport(mode.section(QLatin1Char(' '), 0, 0), me);
-        run(mode, me);
+    return Bench::runModes(Bench::arguments(argc, argv), true, [](const QString &mode, Env &) {
+        const Sizes s;
+        Seeded seeded;
+        {
+            Bench::Direct direct;
+            seedAndReport(mode.section(QLatin1Char(' '), 0, 0), s, seeded);
+        }
+        run(mode, s, seeded);
         return true;
     });
 }

@@ -3,11 +3,9 @@
 // given) against the server. Next to each step that fills a list or tree
 // stands the bare select of the same rows over the same link, so the overhead
 // of the window shows. Prints figures; asserts nothing.
-//   bench_org                                            embedded only
+//   bench_org                                                 embedded only
 //   bench_org [--server-only] HOST PORT DATABASE [RTT_PORT]   also (or only) against a server
-// RTT_PORT (or ORVELIN_BENCH_RTT_PORT) is the control port of bench/delayproxy,
-// which tells its round-trip count. ORVELIN_BENCH_SEED_PORT seeds the server
-// through that port instead (straight past a slow proxy) and times over PORT.
+// (RTT_PORT and ORVELIN_BENCH_SEED_PORT: see Bench::runModes).
 #include "BenchSupport.h"
 
 #include "core/Db.h"
@@ -34,12 +32,6 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <functional>
 
 using namespace TestSupport;
@@ -113,55 +105,9 @@ void seed(const Sizes &s) {
     t.commit();
 }
 
-int g_rttPort = 0; // 0: no proxy to ask
-
-// The proxy's round-trip count so far, or -1 when there is none to ask.
-qint64 roundTrips() {
-    if (g_rttPort <= 0)
-        return -1;
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(quint16(g_rttPort));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    QByteArray line;
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) {
-        char buf[64];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0)
-            line.append(buf, n);
-    }
-    if (fd >= 0)
-        ::close(fd);
-    bool ok = false;
-    const qint64 count = line.trimmed().toLongLong(&ok);
-    return ok ? count : -1;
-}
-
-struct Cost {
-    qint64 statements = 0;
-    qint64 roundTrips = -1;
-    qint64 ms = 0;
-};
-
-template <class F> Cost timed(F &&step) {
-    QCoreApplication::processEvents();
-    Db::resetStatementCount();
-    const qint64 before = roundTrips();
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    Cost c;
-    c.ms = timer.elapsed();
-    c.statements = Db::statementCount();
-    const qint64 after = roundTrips();
-    c.roundTrips = before >= 0 && after >= 0 ? after - before : -1;
-    return c;
-}
-
-QString trips(const Cost &c) {
-    return c.roundTrips >= 0 ? QString::number(c.roundTrips) : QStringLiteral("-");
-}
+using Bench::Cost;
+using Bench::timed;
+using Bench::trips;
 
 void header(const QString &mode) {
     out << mode << "\n"
@@ -394,57 +340,13 @@ void run(const QString &mode) {
 
 int main(int argc, char *argv[]) {
     OrvelinApplication app(argc, argv);
-    QStringList args = Bench::arguments(argc, argv);
-    const bool serverOnly = args.removeAll(QStringLiteral("--server-only")) > 0;
     TDM dm;
-    if (!serverOnly) {
-        Env env(Env::Data::Demo);
-        seedAndReport(QStringLiteral("embedded"));
-        run(QStringLiteral("embedded"));
-    }
-    if (args.size() >= 3) {
-        const QString host = args[0];
-        const int port = Bench::portNumber(args[1]);
-        const QString database = args[2];
-        if (args.size() >= 4)
-            g_rttPort = Bench::portNumber(args[3]);
-        else if (qEnvironmentVariableIsSet("ORVELIN_BENCH_RTT_PORT"))
-            g_rttPort = Bench::portNumber(qEnvironmentVariable("ORVELIN_BENCH_RTT_PORT"));
-        const QByteArray seedPort = qgetenv("ORVELIN_BENCH_SEED_PORT");
-
-        Env env(Env::Data::Demo, false);
-        auto connect = [&](int p) {
-            env.writeConfig(host, database, p);
-            if (!env.open()) {
-                out << "server: cannot open " << host << "/" << p << ":" << database << "\n";
-                out.flush();
-                std::exit(1);
-            }
-        };
-        if (!seedPort.isEmpty()) {
-            // Seeding over the slow link would take many minutes and is not what is timed.
-            connect(Bench::portNumber(QString::fromLatin1(seedPort)));
-            seedAndReport(QStringLiteral("server"));
-            TDM::instance()->close();
-            connect(port);
-        } else {
-            connect(port);
-            seedAndReport(QStringLiteral("server"));
-        }
-        QString mode = QStringLiteral("server %1/%2:%3").arg(host).arg(port).arg(database);
-        if (g_rttPort > 0) {
-            // The connection must pass the proxy, or the round trips say nothing.
-            const qint64 before = roundTrips();
-            Db::scalar(QStringLiteral("select 1 from RDB$DATABASE"));
-            const qint64 after = roundTrips();
-            if (before < 0 || after <= before) {
-                out << "server: the connection does not pass the proxy on control port " << g_rttPort << "\n";
-                out.flush();
-                return 1;
-            }
-            mode += QStringLiteral(" (round trips counted by the proxy)");
+    return Bench::runModes(Bench::arguments(argc, argv), false, [](const QString &mode, Env &) {
+        {
+            Bench::Direct direct;
+            seedAndReport(mode.section(QLatin1Char(' '), 0, 0));
         }
         run(mode);
-    }
-    return 0;
+        return true;
+    });
 }

@@ -1,10 +1,10 @@
 // Seeds 12,000 processes (a quarter launched by the user, many waiting for the
 // user in an agreement or a mission, restarted documents, finished ones) and
 // times the process viewer: each category, searches and the process card;
-// statements and milliseconds, embedded and (when a server is given) against
-// the server. Prints figures; asserts nothing.
-//   bench_processes                          embedded only
-//   bench_processes [--server-only] HOST PORT DATABASE
+// statements, round trips over a slow link and milliseconds, embedded and
+// (when a server is given) against the server. Prints figures; asserts nothing.
+//   bench_processes                                           embedded only
+//   bench_processes [--server-only] HOST PORT DATABASE [RTT_PORT]
 #include "BenchSupport.h"
 
 #include "core/Db.h"
@@ -16,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <functional>
 
 using namespace TestSupport;
 
@@ -99,11 +101,12 @@ int seed() {
 using Bench::Cost;
 using Bench::timed;
 
-template <class F> void measure(const QString &what, F &&step, const std::function<int()> &rows = {}) {
+void measure(const QString &what, const std::function<void()> &step, const std::function<int()> &rows = {}) {
     const Cost c = timed(step);
-    out << QStringLiteral("  %1 %2 %3 %4\n")
+    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
                .arg(what.left(46), -46)
                .arg(c.statements, 6)
+               .arg(Bench::trips(c), 6)
                .arg(c.ms, 7)
                .arg(rows ? QString::number(rows()) : QString(), 6);
     out.flush();
@@ -114,11 +117,13 @@ void run(const QString &mode, int me) {
     auto w = mainWindow();
     Processes::install(w.get());
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -46)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7)
                .arg(QStringLiteral("rows"), 6);
+    out.flush();
     TProcessViewerForm *v = nullptr;
     const auto rows = [&v] { return v->isPlaceholderShown() ? 0 : int(v->items().size()); };
     measure(QStringLiteral("open the viewer"),
@@ -154,6 +159,7 @@ void seedAndReport(const QString &mode, int &me) {
         << QStringLiteral(": seeded %1 processes in %2 s\n")
                .arg(kProcesses)
                .arg(seeding.elapsed() / 1000.0, 0, 'f', 1);
+    out.flush();
 }
 
 } // namespace
@@ -163,7 +169,10 @@ int main(int argc, char *argv[]) {
     TDM dm;
     return Bench::runModes(Bench::arguments(argc, argv), false, [](const QString &mode, Env &) {
         int me = 0;
-        seedAndReport(mode.section(QLatin1Char(' '), 0, 0), me);
+        {
+            Bench::Direct direct;
+            seedAndReport(mode.section(QLatin1Char(' '), 0, 0), me);
+        }
         run(mode, me);
         return true;
     });

@@ -1,9 +1,9 @@
 // Seeds a large organisation with a year of work and times the five reports:
-// statements issued and milliseconds per report, beside the bare grouped
-// count statement of the same report, then the export of a 5,000-row table.
-// Prints figures; asserts nothing.
-//   bench_reports                               embedded only
-//   bench_reports [--server-only] HOST PORT DATABASE   also (or only) against a server
+// statements issued, round trips over a slow link and milliseconds per
+// report, beside the bare grouped count statement of the same report, then
+// the export of a 5,000-row table. Prints figures; asserts nothing.
+//   bench_reports                                                embedded only
+//   bench_reports [--server-only] HOST PORT DATABASE [RTT_PORT]   also (or only) against a server
 #include "BenchSupport.h"
 
 #include "core/Db.h"
@@ -138,7 +138,13 @@ void seed(const Sizes &s) {
 }
 
 void seedAndReport(const QString &mode) {
-    const Sizes sizes;
+    Sizes sizes;
+    if (Bench::overSlowLink()) {
+        // Over the slow link the round trips matter, not the volume.
+        sizes.documents /= 4;
+        sizes.missions /= 4;
+        sizes.processes /= 4;
+    }
     QElapsedTimer seeding;
     seeding.start();
     seed(sizes);
@@ -195,9 +201,10 @@ void run(const QString &mode) {
         {QStringLiteral("post (5000 users)"), Scope::Post, post, QStringLiteral("Специалист"), {}},
     };
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4 %5 %6\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7\n")
                .arg(QStringLiteral("report"), -50)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7)
                .arg(QStringLiteral("bare ms"), 8)
                .arg(QStringLiteral("ratio"), 6)
@@ -266,7 +273,7 @@ void run(const QString &mode) {
             for (const auto &s : statements)
                 Db::select(s.sql, s.params);
             constexpr int kRuns = 3;
-            qint64 bareMs = -1, usersMs = -1, countMs = -1, ms = -1, stmts = 0;
+            qint64 bareMs = -1, usersMs = -1, countMs = -1, ms = -1, stmts = 0, trips = -1;
             auto best = [](qint64 &b, qint64 v) { b = b < 0 ? v : qMin(b, v); };
             TReportTableForm *t = nullptr;
             for (int run = 0; run < kRuns; ++run) {
@@ -290,21 +297,22 @@ void run(const QString &mode) {
                 }
                 // The report as a user sees it: the table filled, shown and
                 // painted once.
-                Db::resetStatementCount();
-                QElapsedTimer timer;
-                timer.start();
-                t = f->ReportBtnClick();
-                QCoreApplication::processEvents();
-                if (t)
-                    t->repaint();
-                best(ms, timer.elapsed());
-                stmts = Db::statementCount();
+                const Bench::Cost c = Bench::timed([&] {
+                    t = f->ReportBtnClick();
+                    QCoreApplication::processEvents();
+                    if (t)
+                        t->repaint();
+                });
+                best(ms, c.ms);
+                stmts = c.statements;
+                trips = c.roundTrips;
             }
             // The report's own computation: its users and its grouped count.
             const qint64 calcMs = usersMs + countMs;
-            out << QStringLiteral("  %1 %2 %3 %4 %5 %6   users %7 count %8 computed %9\n")
+            out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7   users %8 count %9 computed %10\n")
                        .arg((ReportData::title(family) + QStringLiteral(", ") + choice.label).left(50), -50)
                        .arg(stmts, 6)
+                       .arg(Bench::trips(trips), 6)
                        .arg(ms, 7)
                        .arg(bareMs, 8)
                        .arg(bareMs > 0 ? QString::number(double(ms) / double(bareMs), 'f', 2)
@@ -341,7 +349,10 @@ int main(int argc, char *argv[]) {
     TDM dm;
     // Seeding runs statements over hundreds of thousands of rows.
     return Bench::runModes(Bench::arguments(argc, argv), true, [](const QString &mode, Env &) {
-        seedAndReport(mode.section(QLatin1Char(' '), 0, 0));
+        {
+            Bench::Direct direct;
+            seedAndReport(mode.section(QLatin1Char(' '), 0, 0));
+        }
         run(mode);
         return true;
     });
