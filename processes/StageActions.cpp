@@ -156,21 +156,15 @@ Result registerDocument(const Actor &a, const QString &typedNumber) {
     const QString typed = typedNumber.trimmed().left(Numbering::kMaxNumberLength);
     const QString sql = QStringLiteral("execute procedure REGISTER_DOCUMENT(?, ?, ?, ?, ?)");
     return inTransaction([&] {
-        Result r;
         const Rows first = Db::select(sql, {a.documentId, a.userId, a.stateStep, Db::nullText(), typed});
         if (first.isEmpty() || first.first().toInt(QStringLiteral("OUTCOME")) != kIssueNumber)
             return resultOf(first);
         // The card issues the number: its counters advance in this
         // transaction, which holds the registration element locked.
-        const Rows d =
-            Db::select(QStringLiteral("select DOCUMENT_CARD_ID, PREFIX_FORMAT, (select DEPARTMENT_ID"
-                                      " from USERS where ID=?) as DEPARTMENT_ID from DOCUMENT"
-                                      " where ID=?"),
-                       {a.userId, a.documentId});
-        const Row doc = d.first();
-        const QString issued = Numbering::issueNumber(doc.toInt(QStringLiteral("DOCUMENT_CARD_ID")),
-                                                      doc.toInt(QStringLiteral("DEPARTMENT_ID")),
-                                                      doc.str(QStringLiteral("PREFIX_FORMAT")));
+        const Row d = first.first();
+        const QString issued = Numbering::issueNumber(d.toInt(QStringLiteral("CARD_ID")),
+                                                      d.toInt(QStringLiteral("DEPARTMENT_ID")),
+                                                      d.str(QStringLiteral("TEMPLATE")));
         return resultOf(Db::select(sql, {a.documentId, a.userId, a.stateStep,
                                          issued.trimmed().isEmpty() ? QStringLiteral("") : issued, typed}));
     });
