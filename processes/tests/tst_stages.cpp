@@ -15,6 +15,7 @@
 #include "processes/StageDialogs.h"
 #include "processes/TemplateData.h"
 #include "tests/support/ProbeForm.h"
+#include "tests/support/ProxiedClient.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -239,6 +240,21 @@ private slots:
                  QStringList({"3|<font color=\"#808080\">По документу оставлено замечание:<br><br></font>"
                               "Опечатка"}));
         QCOMPARE(texts("DOCUMENT_REMARKS", f.doc), QStringList({"3|Опечатка"}));
+    }
+
+    // A remark too long to travel inline goes as a blob and is kept whole,
+    // in the remarks and after the log's grey head.
+    void longRemarkKeptWhole() {
+        const Fixture f = start(3, "1.1:A", 6);
+        const QString text = QString(20000, QChar(0x0436)) + "<конец>";
+        QCOMPARE(StageActions::objectToAgreement(actor(f, 'A'), Objection::ToImprove, text).outcome,
+                 Outcome::Done);
+        const QString html = StageActions::remarkHtml(text);
+        QCOMPARE(texts("DOCUMENT_REMARKS", f.doc), QStringList({"2|" + html}));
+        QCOMPARE(texts("DOCUMENT_ACTIONS", f.doc),
+                 QStringList({"2|<font color=\"#808080\">Документ отправлен на доработку.<br>После доработки "
+                              "процесс прохождения документа начнется сначала.<br><br></font>" +
+                              html}));
     }
 
     // A card that issues numbers: the first registrar numbers the document
@@ -672,5 +688,87 @@ private slots:
     }
 };
 
-ORVELIN_TEST_MAINS(TstStages, TstStagesTwoClients)
+// A stage action over the network is one request: the transaction's start,
+// the statement's preparation (the first time after a login), its execution
+// and the commit. Counted through the delay proxy in front of a private server.
+class TstStageRoundTrips : public QObject, private StageFixtures {
+    Q_OBJECT
+    std::unique_ptr<Env> env;
+    std::unique_ptr<ProxiedClient> client;
+
+private slots:
+    void initTestCase() {
+        env = std::make_unique<Env>();
+        client = std::make_unique<ProxiedClient>();
+        if (!client->missing.isEmpty())
+            QSKIP(qPrintable(client->missing));
+        Db::Use u(client->connection);
+        addPeople();
+    }
+    void cleanupTestCase() {
+        client.reset();
+        env.reset();
+    }
+
+    void firstActionAfterLogin_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("people");
+        QTest::addColumn<QChar>("what"); // + vote, ~ remarks, r registration, x "Отменить"
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("agreement vote") << 3 << "1.1:A 1.2:B" << QChar('+') << false;
+        QTest::newRow("vote starting the next step") << 3 << "1.1:A 2.1:B" << QChar('+') << false;
+        QTest::newRow("completing vote with its advancement") << 3 << "1.1:A" << QChar('+') << true;
+        QTest::newRow("remarks completing a signing") << 4 << "A" << QChar('~') << true;
+        QTest::newRow("familiarisation") << 6 << "AB" << QChar('+') << false;
+        QTest::newRow("registration with a typed number") << 5 << "" << QChar('r') << true;
+        QTest::newRow("interruption") << 3 << "1.1:A" << QChar('x') << true;
+    }
+    void firstActionAfterLogin() {
+        QFETCH(int, type);
+        QFETCH(QString, people);
+        QFETCH(QChar, what);
+        QFETCH(bool, completes);
+        Fixture f;
+        {
+            Db::Use u(client->connection);
+            f = start(type, people, 6);
+        }
+        // A new login through the proxy: nothing of it is prepared yet.
+        DbConfig cfg = client->server.config();
+        cfg.port = client->proxy->port();
+        DbConnection fresh;
+        fresh.open(cfg);
+        Db::Use u(fresh);
+        const auto a = actor(f, 'A');
+        Db::resetStatementCount();
+        const qint64 before = client->proxy->roundTrips();
+        StageActions::Result r;
+        if (what == 'r')
+            r = StageActions::registerDocument(a, QStringLiteral("12/к"));
+        else if (what == 'x')
+            r = StageActions::shelve(a);
+        else if (type == 3)
+            r = StageActions::agree(a);
+        else if (type == 4)
+            r = StageActions::objectToSigning(a, Objection::Remarks, QStringLiteral("Опечатка"));
+        else
+            r = StageActions::examine(a);
+        const qint64 trips = client->proxy->roundTrips() - before;
+        qInfo("%s: %lld statements, %lld round trips", QTest::currentDataTag(), Db::statementCount(), trips);
+        QCOMPARE(r.outcome, Outcome::Done);
+        QCOMPARE(r.completed, completes);
+        QCOMPARE(Db::statementCount(), qint64(1));
+        QVERIFY2(trips <= 4, qPrintable(QString::number(trips)));
+        // What the one request wrote.
+        if (what == 'x')
+            QCOMPARE(docStatus(f.doc), -1);
+        else if (completes)
+            QCOMPARE(status("EXAMINATION", f.next), 1);
+        else
+            QCOMPARE(status(stageTable(type), f.row), 1);
+        QCOMPARE(count("DOCUMENT_ACTIONS", f.doc), 1);
+    }
+};
+
+ORVELIN_TEST_MAINS(TstStages, TstStagesTwoClients, TstStageRoundTrips)
 #include "tst_stages.moc"
