@@ -206,29 +206,31 @@ StartOutcome start(int processId, const QList<Element> &elements) {
         if (!e.ready || (e.type != TypeArchive && e.liveId == 0))
             return StartOutcome::NotReady;
     // One request: the list is written, then the procedure checks the locked
-    // document and takes the list back when it refuses.
+    // document and either takes the list back or moves the process to its
+    // first element.
     QList<ProcedureCall> calls;
     int place = 0;
     for (const Element &e : elements)
-        calls.append(ProcedureCall{QStringLiteral("WRITE_LAUNCH_ELEMENT"), {processId, ++place, e.type, e.liveId, e.title}});
+        calls.append(
+            ProcedureCall{QStringLiteral("WRITE_LAUNCH_ELEMENT"), {processId, ++place, e.type, e.liveId, e.title}});
     calls.append(ProcedureCall{QStringLiteral("START_LAUNCH"), {processId}, 1});
     // Run again from the start when another client held the document: the
     // checks then see what it did.
-    return OrgData::inTransaction([&] {
-        switch (Db::callAll(calls).value(0)) {
-        case 1:
-            return StartOutcome::NotProject;
-        case 2:
-            return StartOutcome::AlreadyRunning;
-        default:
-            break;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            switch (Db::callAll(calls).value(0)) {
+            case 1:
+                return StartOutcome::NotProject;
+            case 2:
+                return StartOutcome::AlreadyRunning;
+            default:
+                return StartOutcome::Started;
+            }
+        } catch (const DbError &e) {
+            if (attempt >= OrgData::kAttempts || !OrgData::isConflict(e))
+                throw;
         }
-        const int document =
-            Db::scalar(QStringLiteral("select DOCUMENT_ID from PROCESS_LIST where ID=?"), {processId})
-                .toInt();
-        Processes::advanceProcess(processId, 0, document > 0 ? document : 0);
-        return StartOutcome::Started;
-    });
+    }
 }
 
 bool cancel(int processId) {

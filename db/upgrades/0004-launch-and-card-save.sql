@@ -110,7 +110,8 @@ END^
   or launched it since. Its row stays locked to the end of the transaction, so
   two launches on it take turns. OUTCOME 0: started; 1: no longer a project;
   2: another process on it runs. When refused, the list just written goes, so
-  nothing is left of the call.
+  nothing is left of the call; when started, the process moves to its first
+  element.
 */
 CREATE OR ALTER PROCEDURE START_LAUNCH (PROCESS_ID INTEGER)
 RETURNS (OUTCOME INTEGER)
@@ -133,6 +134,8 @@ BEGIN
   END
   IF (OUTCOME <> 0) THEN
     DELETE FROM PROCESS_ELEMENT WHERE PROCESS_ID = :PROCESS_ID;
+  ELSE
+    EXECUTE PROCEDURE ADVANCE_PROCESS(:PROCESS_ID, 0, IIF(DOC > 0, DOC, 0));
 END^
 
 SET TERM ; ^
