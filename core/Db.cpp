@@ -12,6 +12,7 @@
 #include <firebird/Interface.h>
 #include <iberror.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -335,7 +336,7 @@ constexpr int kParamOverhead = 4;
 // A short text is declared at its length rounded up, so a save of the same
 // shape finds its block prepared; a longer one travels as a blob.
 int declaredLength(qsizetype n) {
-    return int(qBound<qsizetype>(32, (n + 31) / 32 * 32, ShortText::kLength));
+    return int(std::clamp<qsizetype>((n + 31) / 32 * 32, 32, ShortText::kLength));
 }
 
 // A block parameter: its declaration, and the bytes it takes in the larger of
