@@ -470,7 +470,7 @@ private slots:
             qInfo("card save of %lld fields: %lld statements, %lld round trips", qint64(objs.size()),
                   Db::statementCount(), trips);
             QCOMPARE(Db::statementCount(), qint64(1));
-            QVERIFY2(trips <= 4, qPrintable(QString::number(trips)));
+            QVERIFY2(trips <= 3, qPrintable(QString::number(trips)));
         };
         save({});
         const QList<CardData::CardObject> stored = CardData::objects(card);

@@ -751,7 +751,7 @@ private slots:
         const qint64 trips = client.proxy->roundTrips() - before;
         qInfo("launch start of 30 elements: %lld statements, %lld round trips", Db::statementCount(), trips);
         QCOMPARE(Db::statementCount(), qint64(1));
-        QVERIFY2(trips <= 4, qPrintable(QString::number(trips)));
+        QVERIFY2(trips <= 3, qPrintable(QString::number(trips)));
         QCOMPARE(count("PROCESS_ELEMENT", "PROCESS_ID=?", {l.processId}), 30);
         QCOMPARE(count("PROCESS_ELEMENT", "PROCESS_ID=? and START_DATETIME is not null", {l.processId}), 1);
         QCOMPARE(count("AGREE", "PROCESS_ID=? and STATUS=1", {l.processId}), 1);
