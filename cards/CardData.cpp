@@ -130,10 +130,11 @@ void saveCard(int cardId, const QList<int> &deletedIds, QList<CardObject> &objs,
         calls.append(ProcedureCall{QStringLiteral("HIDE_CARD_OBJECT"), {id}});
     for (int i = 0; i < objs.size(); ++i) {
         const CardObject &o = objs[i];
-        calls.append(ProcedureCall{QStringLiteral("SAVE_CARD_OBJECT"),
-                      {cardId, o.id, i + 1, o.kind, o.caption, o.star ? 1 : 0, o.width, o.dataLink,
-                       o.textDefault, o.comboDefault, o.addData ? 1 : 0, o.sortData ? 1 : 0},
-                      1});
+        calls.append(
+            ProcedureCall{QStringLiteral("SAVE_CARD_OBJECT"),
+                          {cardId, o.id, i + 1, o.kind, o.caption, o.star ? 1 : 0, o.width, o.dataLink,
+                           o.textDefault, o.comboDefault, o.addData ? 1 : 0, o.sortData ? 1 : 0},
+                          1});
     }
     if (!statusId.isEmpty())
         calls.append(ProcedureCall{QStringLiteral("GRANT_READ"), {statusId.toInt(), rightKeyword(cardId)}});

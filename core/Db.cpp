@@ -361,8 +361,9 @@ struct RenderedCall {
     QString statement;
     int bytes = 0;
     int size() const {
-        return int(inputs.join(QLatin1Char(',')).size() + outputs.join(QLatin1Char(',')).size() +
-                   statement.size()) + 2;
+        const qsizetype n =
+            inputs.join(QLatin1Char(',')).size() + outputs.join(QLatin1Char(',')).size() + statement.size();
+        return int(n) + 2; // the separators that join it to the calls before
     }
 };
 
@@ -1388,8 +1389,9 @@ QList<int> Db::callAll(const QList<ProcedureCall> &calls) {
     const QList<Block> blocks = blocksOf(calls);
     QList<int> results;
     auto run = [&](const Block &b) {
-        const Rows rows = connection().d->run(
-            b.sql, b.params, b.results ? DbConnection::Impl::Mode::WriteRows : DbConnection::Impl::Mode::Exec);
+        const Rows rows = connection().d->run(b.sql, b.params,
+                                              b.results ? DbConnection::Impl::Mode::WriteRows
+                                                        : DbConnection::Impl::Mode::Exec);
         for (int i = 0; i < b.results; ++i)
             results << (rows.isEmpty() ? 0 : rows.m_data.first().value(i).toInt());
     };

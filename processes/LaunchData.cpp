@@ -211,8 +211,8 @@ StartOutcome start(int processId, const QList<Element> &elements) {
     QList<ProcedureCall> calls;
     int place = 0;
     for (const Element &e : elements)
-        calls.append(
-            ProcedureCall{QStringLiteral("WRITE_LAUNCH_ELEMENT"), {processId, ++place, e.type, e.liveId, e.title}});
+        calls.append(ProcedureCall{QStringLiteral("WRITE_LAUNCH_ELEMENT"),
+                                   {processId, ++place, e.type, e.liveId, e.title}});
     calls.append(ProcedureCall{QStringLiteral("START_LAUNCH"), {processId}, 1});
     // Run again from the start when another client held the document: the
     // checks then see what it did.

@@ -30,8 +30,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <algorithm>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include <thread>
 
@@ -508,11 +508,12 @@ private slots:
         QCOMPARE(again.size(), objs.size());
         for (int i = 0; i < again.size(); ++i)
             QCOMPARE(again[i].id, objs[i].id);
-        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from DOCUMENT_CARD_OBJECT where DOCUMENT_CARD_ID=?"
-                                           " and ACTUAL=0"),
-                            {card})
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select count(*) from DOCUMENT_CARD_OBJECT where DOCUMENT_CARD_ID=?"
+                                      " and ACTUAL=0"),
+                       {card})
+                .toInt(),
+            2);
         QCOMPARE(Db::scalar(QStringLiteral("select count(*) from ACCESS where STATUS_ID=? and KEYWORD=?"),
                             {status, CardData::rightKeyword(card)})
                      .toInt(),

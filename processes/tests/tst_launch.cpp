@@ -736,7 +736,8 @@ private slots:
         Db::Use u(client.connection);
         const int root = rootDepartment();
         const int post = addPost("Юрист", root);
-        const int holder = addUser("Правов Павел Павлович", "law", "x", root, addStatus("Сотрудник"), true, post);
+        const int holder =
+            addUser("Правов Павел Павлович", "law", "x", root, addStatus("Сотрудник"), true, post);
         const int letter = Db::insertReturningId(
             "insert into DOCUMENT (NAME, CREATOR_ID, STATUS) values ('Письмо', ?, 0) returning ID", {holder});
         const int scheme = addPlan("Тридцать согласований");
