@@ -7,10 +7,6 @@
 namespace CardData {
 
 namespace {
-// Lists, names and flags as the database keeps them.
-QVariant nullableInt(bool present, int value) {
-    return present ? QVariant(value) : Db::nullInt();
-}
 bool nameTaken(const QString &name) {
     return Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME=? and VISIBLE=1"), {name})
         .isValid();
@@ -128,50 +124,23 @@ QString rightKeyword(int cardId) {
 }
 
 void saveCard(int cardId, const QList<int> &deletedIds, QList<CardObject> &objs, const QString &statusId) {
-    Transaction t;
+    // One request: what each field's kind keeps is decided by the procedure.
+    QList<ProcedureCall> calls;
     for (int id : deletedIds)
-        Db::exec(QStringLiteral("update DOCUMENT_CARD_OBJECT set ACTUAL=0 where ID=?"), {id});
+        calls.append(ProcedureCall{QStringLiteral("HIDE_CARD_OBJECT"), {id}});
     for (int i = 0; i < objs.size(); ++i) {
-        CardObject &o = objs[i];
-        const bool text = o.kind == EditKind || o.kind == MemoKind;
-        const bool list = o.kind == ComboKind;
-        const QVariantList values{
-            i + 1,
-            o.kind,
-            o.caption,
-            o.star ? 1 : 0,
-            nullableInt(o.kind != DateKind, o.width),
-            nullableInt(list, o.dataLink),
-            text ? QVariant(o.textDefault) : Db::nullText(),
-            nullableInt(list, o.comboDefault),
-            nullableInt(list, o.addData ? 1 : 0),
-            nullableInt(list, o.sortData ? 1 : 0),
-        };
-        if (o.id != 0) {
-            QVariantList params = values;
-            params << o.id;
-            Db::exec(QStringLiteral(
-                         "update DOCUMENT_CARD_OBJECT set PLACE_ITEM=?, OBJECT_TYPE=?, OBJECT_CAPTION=?, "
-                         "OBJECT_STAR=?, OBJECT_WIDTH=?, OBJECT_DATA_LINK=?, TEXT_DEFAULT_VALUE=?, "
-                         "COMBO_DEFAULT_ID=?, ADD_DATA=?, SORT_DATA=? where ID=?"),
-                     params);
-        } else {
-            QVariantList params{cardId};
-            params << values;
-            o.id = Db::insertReturningId(
-                QStringLiteral(
-                    "insert into DOCUMENT_CARD_OBJECT (DOCUMENT_CARD_ID, PLACE_ITEM, OBJECT_TYPE, "
-                    "OBJECT_CAPTION, OBJECT_STAR, OBJECT_WIDTH, OBJECT_DATA_LINK, TEXT_DEFAULT_VALUE, "
-                    "COMBO_DEFAULT_ID, ADD_DATA, SORT_DATA)\n"
-                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning ID"),
-                params);
-        }
+        const CardObject &o = objs[i];
+        calls.append(
+            ProcedureCall{QStringLiteral("SAVE_CARD_OBJECT"),
+                          {cardId, o.id, i + 1, o.kind, o.caption, o.star ? 1 : 0, o.width, o.dataLink,
+                           o.textDefault, o.comboDefault, o.addData ? 1 : 0, o.sortData ? 1 : 0},
+                          1});
     }
     if (!statusId.isEmpty())
-        Db::exec(QStringLiteral("update or insert into ACCESS (STATUS_ID, KEYWORD, TO_READ) values (?, ?, 1) "
-                                "matching (STATUS_ID, KEYWORD)"),
-                 {statusId.toInt(), rightKeyword(cardId)});
-    t.commit();
+        calls.append(ProcedureCall{QStringLiteral("GRANT_READ"), {statusId.toInt(), rightKeyword(cardId)}});
+    const QList<int> ids = Db::callAll(calls);
+    for (int i = 0; i < objs.size() && i < ids.size(); ++i)
+        objs[i].id = ids[i];
 }
 
 Params params(int cardId) {

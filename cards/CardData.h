@@ -57,7 +57,7 @@ struct CardObject {
 };
 // Current objects of the card in card order; rows of unknown kinds are skipped.
 QList<CardObject> objects(int cardId);
-// Writes the designer's state in one transaction: hides the deleted rows,
+// Writes the designer's state as one request: hides the deleted rows,
 // rewrites or inserts every object at positions 1, 2, 3, ... and gives the
 // saver's status the read right "DocCard<ID>" (one row per status and keyword,
 // so a second save leaves it as it is). New rows get their IDs back in objs.

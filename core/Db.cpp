@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaType>
+#include <QRegularExpression>
 
 #include <firebird/Interface.h>
 #include <iberror.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -321,6 +323,164 @@ QDate decodeDate(ISC_DATE d) {
 } // namespace
 
 Q_DECLARE_METATYPE(FileParam)
+
+namespace {
+
+// What one execute block may hold: the engine refuses a statement text, or a
+// parameter message, of more than 64 KB.
+constexpr int kMaxBlockText = 60000;
+constexpr int kMaxBlockMessage = 60000;
+// A null flag and alignment per parameter of a message.
+constexpr int kParamOverhead = 4;
+
+// A short text is declared at its length rounded up, so a save of the same
+// shape finds its block prepared; a longer one travels as a blob.
+int declaredLength(qsizetype n) {
+    return int(std::clamp<qsizetype>((n + 31) / 32 * 32, 32, ShortText::kLength));
+}
+
+// A block parameter: its declaration, and the bytes it takes in the larger of
+// the block's own message and the one the client sends for it.
+struct BlockParam {
+    QString type;
+    int bytes;
+};
+
+BlockParam blockParam(const QVariant &v);
+
+struct Block {
+    QString sql;
+    QVariantList params;
+    int results = 0;
+};
+
+// One call as a block says it: its parameter declarations, its result
+// declarations and its statement, with names numbered on from those before it.
+struct RenderedCall {
+    QStringList inputs, outputs;
+    QString statement;
+    int bytes = 0;
+    int size() const {
+        const qsizetype n =
+            inputs.join(QLatin1Char(',')).size() + outputs.join(QLatin1Char(',')).size() + statement.size();
+        return int(n) + 2; // the separators that join it to the calls before
+    }
+};
+
+RenderedCall render(const ProcedureCall &c, qsizetype firstParam, int firstResult) {
+    RenderedCall r;
+    QStringList args, rets;
+    for (qsizetype i = 0; i < c.args.size(); ++i) {
+        const BlockParam bp = blockParam(c.args[i]);
+        const QString name = QStringLiteral("A%1").arg(firstParam + i + 1);
+        r.inputs << name + QLatin1Char(' ') + bp.type + QStringLiteral("=?");
+        args << QLatin1Char(':') + name;
+        r.bytes += bp.bytes + kParamOverhead;
+    }
+    for (int i = 0; i < c.results; ++i) {
+        const QString name = QStringLiteral("R%1").arg(firstResult + i + 1);
+        r.outputs << name + QStringLiteral(" integer");
+        rets << QLatin1Char(':') + name;
+    }
+    r.statement = QStringLiteral("execute procedure ") + c.procedure;
+    if (!args.isEmpty())
+        r.statement += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!rets.isEmpty())
+        r.statement += QStringLiteral(" returning_values ") + rets.join(QLatin1Char(','));
+    r.statement += QStringLiteral(";\n");
+    return r;
+}
+
+// The calls cut into the fewest blocks that stay within the engine's limits.
+QList<Block> blocksOf(const QList<ProcedureCall> &calls) {
+    static const QRegularExpression kName(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    QList<Block> blocks;
+    QStringList inputs, outputs;
+    QString body;
+    Block current;
+    int text = 0, message = 0;
+    auto flush = [&] {
+        if (body.isEmpty())
+            return;
+        current.sql = QStringLiteral("execute block");
+        if (!inputs.isEmpty())
+            current.sql += QLatin1Char('(') + inputs.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (!outputs.isEmpty())
+            current.sql += QStringLiteral("returns(") + outputs.join(QLatin1Char(',')) + QLatin1Char(')');
+        // Results come back as the one row of a select.
+        current.sql += QStringLiteral("as begin\n") + body +
+                       (current.results ? QStringLiteral("suspend;\n") : QString()) + QStringLiteral("end");
+        blocks << current;
+        current = Block();
+        inputs.clear();
+        outputs.clear();
+        body.clear();
+        text = message = 0;
+    };
+    for (const ProcedureCall &c : calls) {
+        if (!kName.match(c.procedure).hasMatch())
+            throw DbError(QStringLiteral("Недопустимое имя процедуры: %1").arg(c.procedure));
+        RenderedCall r = render(c, current.params.size(), current.results);
+        if (!body.isEmpty() && (text + r.size() > kMaxBlockText || message + r.bytes > kMaxBlockMessage)) {
+            flush();
+            r = render(c, 0, 0);
+        }
+        inputs << r.inputs;
+        outputs << r.outputs;
+        body += r.statement;
+        text += r.size();
+        message += r.bytes;
+        current.params << c.args;
+        current.results += c.results;
+    }
+    flush();
+    return blocks;
+}
+
+BlockParam blockParam(const QVariant &v) {
+    if (v.userType() == qMetaTypeId<FileParam>())
+        return {QStringLiteral("blob sub_type binary"), int(sizeof(ISC_QUAD))};
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return {QStringLiteral("integer"), 8}; // the client sends integers as 64 bits
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+        return {QStringLiteral("bigint"), 8};
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return {QStringLiteral("double precision"), 8};
+    case QMetaType::QDateTime:
+        return {QStringLiteral("timestamp"), 8};
+    case QMetaType::QDate:
+        return {QStringLiteral("date"), 4};
+    case QMetaType::QTime:
+        return {QStringLiteral("time"), 4};
+    case QMetaType::QByteArray: {
+        const qsizetype n = v.toByteArray().size();
+        if (n <= ShortText::kLength) {
+            const int length = declaredLength(n);
+            return {QStringLiteral("varchar(%1) character set octets").arg(length), length + 2};
+        }
+        return {QStringLiteral("blob sub_type binary"), n > kMaxInline ? 8 : int(n) + 2};
+    }
+    default: {
+        const QString t = v.toString();
+        if (t.size() <= ShortText::kLength) {
+            const int length = declaredLength(t.size());
+            return {QStringLiteral("varchar(%1) character set utf8").arg(length), 4 * length + 2};
+        }
+        const qsizetype n = t.toUtf8().size();
+        return {QStringLiteral("blob sub_type text"), n > kMaxInline ? 8 : int(n) + 2};
+    }
+    }
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -949,7 +1109,9 @@ struct DbConnection::Impl {
         }
     }
 
-    enum class Mode { Rows, Exec, Affected };
+    // WriteRows: a select that writes (an execute block that gives results),
+    // so it runs where writes go rather than in the read-only transaction.
+    enum class Mode { Rows, Exec, Affected, WriteRows };
 
     // Runs one statement: a select is read whole into rows; anything else is
     // executed, with its RETURNING values as a one-row result.
@@ -971,7 +1133,7 @@ struct DbConnection::Impl {
         return call([&] {
             ++g_statements;
             Prepared *p = prepare(sql);
-            ITransaction *tra = transactionFor(p);
+            ITransaction *tra = mode == Mode::WriteRows ? (guardTra ? guardTra : autoTra) : transactionFor(p);
             single = tra == autoTra;
             if (tra != readTra)
                 dog.allow(writeLimit());
@@ -1221,6 +1383,31 @@ bool Db::blobToFile(const QString &sql, const QVariantList &params, QFile &file)
 
 std::function<void(qint64)> Db::setTransferHook(std::function<void(qint64)> hook) {
     return std::exchange(g_transferHook, std::move(hook));
+}
+
+QList<int> Db::callAll(const QList<ProcedureCall> &calls) {
+    const QList<Block> blocks = blocksOf(calls);
+    QList<int> results;
+    auto run = [&](const Block &b) {
+        const Rows rows = connection().d->run(b.sql, b.params,
+                                              b.results ? DbConnection::Impl::Mode::WriteRows
+                                                        : DbConnection::Impl::Mode::Exec);
+        for (int i = 0; i < b.results; ++i)
+            results << (rows.isEmpty() ? 0 : rows.m_data.first().value(i).toInt());
+    };
+    if (blocks.size() == 1) {
+        run(blocks.first()); // one statement is all or nothing by itself
+    } else if (!blocks.isEmpty()) {
+        Transaction t;
+        for (const Block &b : blocks)
+            run(b);
+        t.commit();
+    }
+    return results;
+}
+
+int Db::blocksFor(const QList<ProcedureCall> &calls) {
+    return int(blocksOf(calls).size());
 }
 
 qint64 Db::statementCount() {

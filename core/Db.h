@@ -34,6 +34,13 @@ private:
 
 class Rows;
 
+// One call of a stored procedure in a batch run by Db::callAll.
+struct ProcedureCall {
+    QString procedure; // the program's own name for it, never outside input
+    QVariantList args;
+    int results = 0; // how many of its outputs (integers, in order) come back
+};
+
 // One row of a result held in memory. A NULL column reads as 0 or empty text.
 class Row {
 public:
@@ -137,6 +144,16 @@ public:
     // moved so far, so a long transfer can keep the screen painted; an empty
     // function removes it. Gives the one set before.
     static std::function<void(qint64)> setTransferHook(std::function<void(qint64)> hook);
+
+    // Runs the calls in order as one request: an execute block that does
+    // nothing but call them, every value bound (a text longer than the short
+    // form goes as a blob). Gives the results the calls ask for, in order.
+    // Calls too many for one block (the engine caps a statement's text and
+    // its parameter message) go as the fewest blocks that hold them, in one
+    // transaction, so the whole is still all or nothing.
+    static QList<int> callAll(const QList<ProcedureCall> &calls);
+    // The blocks callAll would send for these calls, in order (for tests).
+    static int blocksFor(const QList<ProcedureCall> &calls);
 
     static qint64 statementCount();
     static void resetStatementCount();

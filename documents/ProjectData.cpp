@@ -89,12 +89,8 @@ void rename(int documentId, const QString &name) {
 }
 
 int lockProject(int documentId) {
-    const Rows d = Db::select(
-        QStringLiteral("select STATUS, REGISTER_DATETIME from DOCUMENT where ID=%1 with lock").arg(documentId));
-    if (d.isEmpty() || !d.first().isNull(QStringLiteral("REGISTER_DATETIME")))
-        return -1;
-    const int status = d.first().toInt(QStringLiteral("STATUS"));
-    return status == 7 ? -1 : status;
+    // The rule is the server's, shared with the launch.
+    return Db::scalar(QStringLiteral("execute procedure LOCK_PROJECT ?"), {documentId}).toInt();
 }
 
 bool cancel(int documentId) {

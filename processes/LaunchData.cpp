@@ -3,9 +3,7 @@
 
 #include "Advance.h"
 #include "core/Db.h"
-#include "core/SearchSql.h"
 #include "core/Session.h"
-#include "documents/ProjectData.h"
 #include "org/OrgData.h"
 
 namespace LaunchData {
@@ -201,54 +199,38 @@ Launch prepare(int planId, const QString &title, int documentId, int creatorId) 
     return launch;
 }
 
-namespace {
-// The document was picked as a project, maybe long ago: another workplace may
-// have deleted, registered or launched it since. Its row stays locked to the
-// end of the launch, so two launches on it take turns.
-StartOutcome checkDocument(int documentId, int processId) {
-    const int status = ProjectData::lockProject(documentId);
-    if (status < 0)
-        return StartOutcome::NotProject;
-    if (status != 0 ||
-        Db::scalar(QStringLiteral("select first 1 P.ID from PROCESS_LIST P where P.DOCUMENT_ID=? and P.ID<>?"
-                                  " and P.FINISH_DATETIME is null and ") +
-                       SearchSql::launchedProcess(QStringLiteral("P")),
-                   {documentId, processId})
-            .isValid())
-        return StartOutcome::AlreadyRunning;
-    return StartOutcome::Started;
-}
-} // namespace
-
 StartOutcome start(int processId, const QList<Element> &elements) {
     if (elements.isEmpty())
         return StartOutcome::NotReady;
     for (const Element &e : elements)
         if (!e.ready || (e.type != TypeArchive && e.liveId == 0))
             return StartOutcome::NotReady;
+    // One request: the list is written, then the procedure checks the locked
+    // document and either takes the list back or moves the process to its
+    // first element.
+    QList<ProcedureCall> calls;
+    int place = 0;
+    for (const Element &e : elements)
+        calls.append(ProcedureCall{QStringLiteral("WRITE_LAUNCH_ELEMENT"),
+                                   {processId, ++place, e.type, e.liveId, e.title}});
+    calls.append(ProcedureCall{QStringLiteral("START_LAUNCH"), {processId}, 1});
     // Run again from the start when another client held the document: the
     // checks then see what it did.
-    return OrgData::inTransaction([&] {
-        const int document =
-            Db::scalar(QStringLiteral("select DOCUMENT_ID from PROCESS_LIST where ID=?"), {processId})
-                .toInt();
-        if (document > 0) {
-            const StartOutcome refused = checkDocument(document, processId);
-            if (refused != StartOutcome::Started)
-                return refused;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            switch (Db::callAll(calls).value(0)) {
+            case 1:
+                return StartOutcome::NotProject;
+            case 2:
+                return StartOutcome::AlreadyRunning;
+            default:
+                return StartOutcome::Started;
+            }
+        } catch (const DbError &e) {
+            if (attempt >= OrgData::kAttempts || !OrgData::isConflict(e))
+                throw;
         }
-        OrgData::beforeWrite();
-        int place = 0;
-        for (const Element &e : elements)
-            Db::exec(
-                QStringLiteral(
-                    "insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID, TITLE)"
-                    " values (?, ?, ?, ?, ?)"),
-                {processId, ++place, e.type, e.type == TypeArchive ? Db::nullInt() : QVariant(e.liveId),
-                 e.title});
-        Processes::advanceProcess(processId, 0, document > 0 ? document : 0);
-        return StartOutcome::Started;
-    });
+    }
 }
 
 bool cancel(int processId) {

@@ -1,3 +1,4 @@
+#include "tests/support/ProxiedClient.h"
 #include "tests/support/TestSupport.h"
 
 #include "cards/CardData.h"
@@ -10,6 +11,7 @@
 
 #include "core/Db.h"
 #include "core/Session.h"
+#include "core/ShortText.h"
 #include "core/TGenMDIForm.h"
 #include "core/Widgets.h"
 #include "org/OrgData.h"
@@ -29,6 +31,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include <thread>
 
@@ -434,6 +437,89 @@ private slots:
     }
 
     // Typed widths are digits only and are brought into 30..100 on leaving the box.
+    // A card of 100 fields, saved over the network, is one request however
+    // many fields, and what a kind does not use is stored as NULL; a second
+    // save that removes fields and rewrites the rest is one request too.
+    void hundredFieldsInOneRequest() {
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Db::Use u(client.connection);
+        int card = 0;
+        QCOMPARE(CardData::create(QStringLiteral("Сто полей"), &card), CardData::Outcome::Done);
+        const QString longDefault = QString(ShortText::kLength + 50, QChar(0x0416));
+        QList<CardData::CardObject> objs;
+        for (int i = 0; i < CardData::kMaxObjects; ++i) {
+            CardData::CardObject o;
+            o.kind = i % 8 + 1;
+            o.caption = QStringLiteral("Поле %1").arg(i + 1);
+            o.star = i % 2 == 0;
+            o.width = 50 + i % 40;
+            o.dataLink = 7;
+            o.textDefault = i == 1 ? longDefault : QStringLiteral("Значение %1").arg(i + 1);
+            o.comboDefault = 2;
+            o.addData = true;
+            o.sortData = true;
+            objs << o;
+        }
+        auto save = [&](const QList<int> &deleted) {
+            Db::resetStatementCount();
+            const qint64 before = client.proxy->roundTrips();
+            CardData::saveCard(card, deleted, objs, QString::number(status));
+            const qint64 trips = client.proxy->roundTrips() - before;
+            qInfo("card save of %lld fields: %lld statements, %lld round trips", qint64(objs.size()),
+                  Db::statementCount(), trips);
+            QCOMPARE(Db::statementCount(), qint64(1));
+            QVERIFY2(trips <= 3, qPrintable(QString::number(trips)));
+        };
+        save({});
+        const QList<CardData::CardObject> stored = CardData::objects(card);
+        QCOMPARE(stored.size(), objs.size());
+        for (int i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored[i].id, objs[i].id);
+            QCOMPARE(stored[i].caption, objs[i].caption);
+        }
+        QCOMPARE(stored[1].textDefault, longDefault);
+        const Rows rows = Db::select(
+            QStringLiteral("select OBJECT_TYPE, OBJECT_WIDTH, OBJECT_DATA_LINK, TEXT_DEFAULT_VALUE,"
+                           " COMBO_DEFAULT_ID, ADD_DATA, SORT_DATA from DOCUMENT_CARD_OBJECT where ID=?"
+                           " or ID=? or ID=? order by PLACE_ITEM"),
+            {objs[0].id, objs[2].id, objs[7].id});
+        // A line keeps its text, a list its list settings, a date neither nor a width.
+        const QStringList expected{QStringLiteral("1 50 - Значение 1 - - -"),
+                                   QStringLiteral("3 52 7 - 2 1 1"), QStringLiteral("8 - - - - - -")};
+        for (int i = 0; i < 3; ++i) {
+            QStringList cells;
+            for (const char *c : {"OBJECT_TYPE", "OBJECT_WIDTH", "OBJECT_DATA_LINK", "TEXT_DEFAULT_VALUE",
+                                  "COMBO_DEFAULT_ID", "ADD_DATA", "SORT_DATA"})
+                cells << (rows.at(i).isNull(QLatin1String(c)) ? QStringLiteral("-")
+                                                              : rows.at(i).str(QLatin1String(c)));
+            QCOMPARE(cells.join(QLatin1Char(' ')), expected[i]);
+        }
+        QCOMPARE(Db::scalar(QStringLiteral("select TO_READ from ACCESS where STATUS_ID=? and KEYWORD=?"),
+                            {status, CardData::rightKeyword(card)})
+                     .toInt(),
+                 1);
+
+        const QList<int> deleted{objs.takeLast().id, objs.takeFirst().id};
+        std::reverse(objs.begin(), objs.end());
+        save(deleted);
+        const QList<CardData::CardObject> again = CardData::objects(card);
+        QCOMPARE(again.size(), objs.size());
+        for (int i = 0; i < again.size(); ++i)
+            QCOMPARE(again[i].id, objs[i].id);
+        QCOMPARE(
+            Db::scalar(QStringLiteral("select count(*) from DOCUMENT_CARD_OBJECT where DOCUMENT_CARD_ID=?"
+                                      " and ACTUAL=0"),
+                       {card})
+                .toInt(),
+            2);
+        QCOMPARE(Db::scalar(QStringLiteral("select count(*) from ACCESS where STATUS_ID=? and KEYWORD=?"),
+                            {status, CardData::rightKeyword(card)})
+                     .toInt(),
+                 1);
+    }
+
     void widthRules_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("value");

@@ -1,3 +1,4 @@
+#include "tests/support/ProxiedClient.h"
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
@@ -723,6 +724,39 @@ private slots:
         QVERIFY(!mw->findChildWindow("ProcessMaster1"));
         QCOMPARE(snapshot(), before);
         mw.reset();
+    }
+
+    // "Готово / Запуск" over the network is one request however long the
+    // scheme: the list written, the document checked and the first element
+    // started.
+    void startIsOneRequest() {
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Db::Use u(client.connection);
+        const int root = rootDepartment();
+        const int post = addPost("Юрист", root);
+        const int holder =
+            addUser("Правов Павел Павлович", "law", "x", root, addStatus("Сотрудник"), true, post);
+        const int letter = Db::insertReturningId(
+            "insert into DOCUMENT (NAME, CREATOR_ID, STATUS) values ('Письмо', ?, 0) returning ID", {holder});
+        const int scheme = addPlan("Тридцать согласований");
+        for (int i = 1; i <= 30; ++i)
+            addRouteCell(addPlanElement(scheme, i, 3, QStringLiteral("Согласование %1").arg(i)), 1, 1, post);
+        const LaunchData::Launch l = LaunchData::prepare(scheme, "Процесс", letter, holder);
+        QCOMPARE(l.elements.size(), 30);
+
+        Db::resetStatementCount();
+        const qint64 before = client.proxy->roundTrips();
+        QCOMPARE(LaunchData::start(l.processId, l.elements), LaunchData::StartOutcome::Started);
+        const qint64 trips = client.proxy->roundTrips() - before;
+        qInfo("launch start of 30 elements: %lld statements, %lld round trips", Db::statementCount(), trips);
+        QCOMPARE(Db::statementCount(), qint64(1));
+        QVERIFY2(trips <= 3, qPrintable(QString::number(trips)));
+        QCOMPARE(count("PROCESS_ELEMENT", "PROCESS_ID=?", {l.processId}), 30);
+        QCOMPARE(count("PROCESS_ELEMENT", "PROCESS_ID=? and START_DATETIME is not null", {l.processId}), 1);
+        QCOMPARE(count("AGREE", "PROCESS_ID=? and STATUS=1", {l.processId}), 1);
+        QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {letter}).toInt(), 2);
     }
 
     // "Готово / Запуск" reads the document again: one deleted, registered or
