@@ -235,13 +235,18 @@ QVector<int> unreadCounters(int me) {
     return counters;
 }
 
-QList<Item> categoryItems(int category, int me) {
+Statement categoryStatement(int category, int me) {
     const Category *c = categoryByNumber(category);
     if (!c)
         return {};
     const Query q = listQuery(category);
     const QString sql = selectHead(c->marks) + q.source + kJoins + q.where + kEnd;
-    return readItems(Db::select(sql, repeated(me, sql)));
+    return {sql, repeated(me, sql)};
+}
+
+QList<Item> categoryItems(int category, int me) {
+    const Statement st = categoryStatement(category, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 bool SearchCriteria::isEmpty() const {
@@ -275,7 +280,7 @@ SearchCriteria SearchCriteria::fromText(const QString &text) {
     return c;
 }
 
-QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
+Statement searchStatement(const SearchCriteria &c, Marks marks, int me) {
     if (c.isEmpty())
         return {};
     QStringList parts;
@@ -315,7 +320,12 @@ QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
     const QString sql = head + source + kJoins + parts.join(QStringLiteral(" and ")) + kEnd;
     QVariantList all = repeated(me, head + source);
     all += params;
-    return readItems(Db::select(sql, all));
+    return {sql, all};
+}
+
+QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
+    const Statement st = searchStatement(c, marks, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 bool setRead(int missionId, int me, bool read) {

@@ -126,7 +126,7 @@ const Category *categoryByAnchor(const QString &anchor) {
     return nullptr;
 }
 
-QList<Item> categoryItems(const QString &anchor, int me) {
+Statement categoryStatement(const QString &anchor, int me) {
     QString source = kAllProcesses;
     QString where;
     QVariantList params;
@@ -153,7 +153,12 @@ QList<Item> categoryItems(const QString &anchor, int me) {
         return {};
     }
     where += QStringLiteral(" and ") + SearchSql::launchedProcess(QStringLiteral("P"));
-    return readItems(Db::select(kHead + source + kJoins + where + kOrder, params));
+    return {kHead + source + kJoins + where + kOrder, params};
+}
+
+QList<Item> categoryItems(const QString &anchor, int me) {
+    const Statement st = categoryStatement(anchor, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 bool SearchCriteria::isEmpty() const {
@@ -190,7 +195,7 @@ SearchCriteria SearchCriteria::fromText(const QString &text) {
     return c;
 }
 
-QList<Item> searchItems(const SearchCriteria &c, int me) {
+Statement searchStatement(const SearchCriteria &c, int me) {
     if (c.isEmpty())
         return {};
     QStringList parts{QStringLiteral("P.CREATOR_ID=?"), SearchSql::launchedProcess(QStringLiteral("P"))};
@@ -205,8 +210,12 @@ QList<Item> searchItems(const SearchCriteria &c, int me) {
         parts << QStringLiteral("P.CREATE_DATETIME is not null and P.FINISH_DATETIME is not null");
     SearchSql::addPeriod(parts, params, QStringLiteral("P.CREATE_DATETIME"), c.createdFrom, c.createdTo);
     SearchSql::addPeriod(parts, params, QStringLiteral("P.FINISH_DATETIME"), c.finishedFrom, c.finishedTo);
-    return readItems(
-        Db::select(kHead + kAllProcesses + kJoins + parts.join(QStringLiteral(" and ")) + kOrder, params));
+    return {kHead + kAllProcesses + kJoins + parts.join(QStringLiteral(" and ")) + kOrder, params};
+}
+
+QList<Item> searchItems(const SearchCriteria &c, int me) {
+    const Statement st = searchStatement(c, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 QString titleHtml(const Item &it) {
