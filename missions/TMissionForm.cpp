@@ -261,6 +261,8 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
+    QFont bold = MissionGrid->font();
+    bold.setBold(true);
     MissionGrid->setRowCount(int(items.size()));
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
@@ -274,11 +276,8 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (overdue)
                 cell->setForeground(kOverdue);
-            if (it.unread && c != IdColumn) {
-                QFont f = MissionGrid->font();
-                f.setBold(true);
-                cell->setFont(f);
-            }
+            if (it.unread && c != IdColumn)
+                cell->setFont(bold);
             MissionGrid->setItem(r, c, cell);
         }
     }

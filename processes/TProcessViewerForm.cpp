@@ -290,12 +290,14 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
                                                                    ? QStringLiteral("Согласование документа")
                                                                    : QStringLiteral("Подписание документа"));
                 }
-                cell = HtmlGrid::newCell(centred(html));
+                // Pictures only: nothing to read aloud or search.
+                cell = HtmlGrid::newCell(centred(html), QString());
                 cell->setToolTip(hint);
                 break;
             }
             case Title:
-                cell = HtmlGrid::newCell(titleHtml(it));
+                // The readable text is known: no tag stripping per row.
+                cell = HtmlGrid::newCell(titleHtml(it), titleText(it).simplified());
                 break;
             case Document:
                 cell = HtmlGrid::newTextCell(it.hasDocument ? it.documentName : QString());
