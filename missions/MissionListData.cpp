@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace MissionList {
 
 namespace {
@@ -138,8 +140,10 @@ QString selectHead(Marks marks) {
 // starting at the people and reading every mission each of them created.
 const QString kJoins =
     QStringLiteral(" join USERS C on C.ID=M.CREATOR_ID+0 left join USERS W on W.ID=M.WORKER_ID where ");
-const QString kEnd = QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M")) +
-                     QStringLiteral(" order by M.ID desc");
+// No "order by": the server would sort the rows whole, titles and names with
+// them, which for thousands of rows costs more than fetching them. readItems
+// puts them newest first.
+const QString kEnd = QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M"));
 
 QVariantList repeated(int me, const QString &sql) {
     return QVariantList(sql.count(QLatin1Char('?')), me);
@@ -162,6 +166,7 @@ QList<Item> readItems(const Rows &rows) {
         it.unread = r.toInt(QStringLiteral("UNREAD")) == 1;
         items.append(it);
     }
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.id > b.id; });
     return items;
 }
 

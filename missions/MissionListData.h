@@ -42,7 +42,8 @@ struct Item {
     bool unread = false;
 };
 
-// A list's one statement as it goes to the server.
+// A list's one statement as it goes to the server. Its rows come unordered;
+// the lists put them newest first themselves.
 struct Statement {
     QString sql;
     QVariantList params;
