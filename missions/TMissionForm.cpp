@@ -264,6 +264,10 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
     QFont bold = MissionGrid->font();
     bold.setBold(true);
     MissionGrid->setRowCount(int(items.size()));
+    // The cells go in unannounced and the grid hears of them once, below: a
+    // notice per cell cost more than the cells themselves on long lists.
+    QAbstractItemModel *model = MissionGrid->model();
+    const QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
         const QString texts[ColumnCount] = {QString::number(it.id),    it.title,
@@ -281,6 +285,8 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
             MissionGrid->setItem(r, c, cell);
         }
     }
+    quiet.unblock();
+    emit model->dataChanged(model->index(0, 0), model->index(int(items.size()) - 1, ColumnCount - 1));
     int current = 0;
     for (int r = 0; keep && r < items.size(); ++r)
         if (items.at(r).id == keep)

@@ -268,6 +268,9 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
     Grid->setShowGrid(true);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setRowCount(int(items.size()));
+    // The cells go in unannounced and the grid hears of them once, below.
+    QAbstractItemModel *model = Grid->model();
+    const QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
         // Each cell is made whole before it enters the grid: one change notice a cell.
@@ -314,6 +317,8 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
             Grid->setCell(r, i, cell);
         }
     }
+    quiet.unblock();
+    emit model->dataChanged(model->index(0, 0), model->index(int(items.size()) - 1, int(cols.size())));
     Grid->setUpdatesEnabled(true);
     Grid->setCurrentCell(0, 1 + int(cols.indexOf(Title)));
     StatusBar->setText(countLabel + QStringLiteral(":  <b>") + QString::number(items.size()) +
