@@ -267,7 +267,7 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
     // The cells go in unannounced and the grid hears of them once, below: a
     // notice per cell cost more than the cells themselves on long lists.
     QAbstractItemModel *model = MissionGrid->model();
-    const QSignalBlocker quiet(model);
+    QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
         const QString texts[ColumnCount] = {QString::number(it.id),    it.title,

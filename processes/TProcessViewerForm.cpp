@@ -270,7 +270,7 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
     Grid->setRowCount(int(items.size()));
     // The cells go in unannounced and the grid hears of them once, below.
     QAbstractItemModel *model = Grid->model();
-    const QSignalBlocker quiet(model);
+    QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
         // Each cell is made whole before it enters the grid: one change notice a cell.
