@@ -137,7 +137,7 @@ void run(const QString &mode, int me) {
     auto w = mainWindow();
     Processes::install(w.get());
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4 %5\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(QStringLiteral("step"), -46)
                .arg(QStringLiteral("stmts"), 6)
                .arg(QStringLiteral("trips"), 6)
