@@ -344,7 +344,7 @@ void TDocumentForm::fillGrid(const QList<Item> &list) {
             for (int d = 0; d < 2; ++d)
                 cells[CreatedColumn + d] = HtmlGrid::newCentredTextCell(dates[d]);
             cells[NumberColumn] = HtmlGrid::newTextCell(it.number);
-            // Fonts go on before the cells enter the grid: one change notice a cell.
+            // Fonts go on before the cells enter the grid.
             if (it.unread) {
                 for (int c = StageColumn; c < ColumnCount; ++c)
                     cells[c]->setFont(boldFont);

@@ -273,7 +273,7 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
     QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
-        // Each cell is made whole before it enters the grid: one change notice a cell.
+        // Each cell is made whole before it enters the grid.
         Grid->setCell(r, 0, HtmlGrid::newTextCell(QString::number(it.id)));
         for (int i = 1; i <= cols.size(); ++i) {
             QTableWidgetItem *cell = nullptr;
