@@ -148,8 +148,8 @@ void run(const QString &mode) {
         sample.setEntries(f.entries.value(f.objects.first().dataLink));
     });
     out << QStringLiteral("    entries in the field: %1\n").arg(sample.entries().size());
-    // The list as one plain select of whole rows, for comparison.
-    measure(QStringLiteral("plain select of the 10,000 entries, whole rows"), [&] {
+    // What any reading of that list costs at least: its one select, bare.
+    measure(QStringLiteral("bare select of the 10,000 entries"), [&] {
         Db::select(
             QStringLiteral("select STRING_VALUE from DATA_STRINGS where DATA_SOURCE_ID=? and VISIBLE=1 "
                            "order by ID"),

@@ -4,10 +4,6 @@
 #include "core/ShortText.h"
 #include "org/OrgData.h"
 
-#include <algorithm>
-#include <optional>
-#include <vector>
-
 namespace CardData {
 
 namespace {
@@ -224,69 +220,12 @@ QString visibleSourceName(int id) {
         .toString();
 }
 
-namespace {
-// Entries travel in pieces of this many characters, a row a piece. The
-// server sends a result in batches sized by the declared width of its rows,
-// and a whole entry is declared 1,020 bytes wide (255 characters of UTF-8):
-// a list of thousands would cross the network in several times the batches
-// its text needs. Nearly every entry is one piece.
-constexpr int kPiece = 64;
-constexpr int kPieces = 4; // 255 characters at most
-
-// The visible entries of the lists that `lists` selects (a condition on
-// DATA_STRINGS; `params` bind its "?"), as (list, text), in stored order.
-// One statement; the rows come unsorted and are put in order here, so the
-// server sorts nothing.
-QList<std::pair<int, QString>> entriesOf(const QString &lists, const QVariantList &params) {
-    QStringList parts;
-    QVariantList all;
-    const QString width = QString::number(kPiece);
-    for (int n = 0; n < kPieces; ++n) {
-        parts << QStringLiteral("select DATA_SOURCE_ID, ID, ") + QString::number(n) +
-                     QStringLiteral(" as N, cast(substring(STRING_VALUE from ") +
-                     QString::number(n * kPiece + 1) + QStringLiteral(" for ") + width +
-                     QStringLiteral(") as varchar(") + width +
-                     QStringLiteral(")) as V from DATA_STRINGS where ") + lists +
-                     QStringLiteral(" and VISIBLE=1") +
-                     (n == 0
-                          ? QString()
-                          : QStringLiteral(" and char_length(STRING_VALUE)>") + QString::number(n * kPiece));
-        all += params;
-    }
-    const Rows rows = Db::select(parts.join(QStringLiteral(" union all ")), all);
-    struct Piece {
-        int id;
-        int n;
-        int row;
-    };
-    std::vector<Piece> pieces;
-    pieces.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i)
-        pieces.push_back({rows.at(i).toInt(QStringLiteral("ID")), rows.at(i).toInt(QStringLiteral("N")), i});
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Piece &a, const Piece &b) { return a.id != b.id ? a.id < b.id : a.n < b.n; });
-    QList<std::pair<int, QString>> out;
-    std::optional<int> open; // the entry whose pieces follow
-    for (const Piece &p : pieces) {
-        const Row r = rows.at(p.row);
-        if (p.n == 0) {
-            out.append({r.toInt(QStringLiteral("DATA_SOURCE_ID")), r.str(QStringLiteral("V"))});
-            open = p.id;
-        } else if (open == p.id) {
-            out.last().second += r.str(QStringLiteral("V"));
-        }
-        // A later piece without its first (an entry added while the
-        // statement ran) is left for the next reading.
-    }
-    return out;
-}
-} // namespace
-
 QStringList sourceStrings(int sourceId) {
-    QStringList out;
-    for (const auto &[list, text] : entriesOf(QStringLiteral("DATA_SOURCE_ID=?"), {sourceId}))
-        out << text;
-    return out;
+    return column(
+        Db::select(QStringLiteral("select STRING_VALUE from DATA_STRINGS where DATA_SOURCE_ID=? and "
+                                  "VISIBLE=1 order by ID"),
+                   {sourceId}),
+        QStringLiteral("STRING_VALUE"));
 }
 
 QList<Source> sources() {
@@ -304,10 +243,15 @@ QHash<int, QStringList> sourceStringsOf(const QList<int> &sourceIds) {
             ids << QString::number(id);
     if (ids.isEmpty())
         return out;
-    // IDs read from the database: integers only in the text.
-    for (const auto &[list, text] :
-         entriesOf(QStringLiteral("DATA_SOURCE_ID in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'), {}))
-        out[list] << text;
+    // IDs read from the database: integers only in the text. Ordered by ID
+    // alone, which the primary key gives without a sort; each list still
+    // comes in stored order. Sorting by the list first made the server sort
+    // every entry whole, which cost more than fetching them.
+    const Rows rows = Db::select(QStringLiteral("select DATA_SOURCE_ID, STRING_VALUE from DATA_STRINGS "
+                                                "where DATA_SOURCE_ID in (%1) and VISIBLE=1 order by ID")
+                                     .arg(ids.join(QLatin1Char(','))));
+    for (const Row r : rows)
+        out[r.toInt(QStringLiteral("DATA_SOURCE_ID"))] << r.str(QStringLiteral("STRING_VALUE"));
     return out;
 }
 

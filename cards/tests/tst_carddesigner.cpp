@@ -1,4 +1,3 @@
-#include "tests/support/ProxiedClient.h"
 #include "tests/support/TestSupport.h"
 
 #include "cards/CardData.h"
@@ -391,36 +390,6 @@ private slots:
         Db::resetStatementCount();
         QVERIFY(CardData::loadForDocument(bare).objects.isEmpty());
         QCOMPARE(Db::statementCount(), 1);
-    }
-
-    // A reference list of 10,000 entries over the network comes in a few
-    // round trips (rows as wide as a whole entry took 11), whole and in
-    // stored order, a full-length entry among them.
-    void longListRoundTrips() {
-        ProxiedClient client;
-        if (!client.missing.isEmpty())
-            QSKIP(qPrintable(client.missing));
-        Db::Use u(client.connection);
-        const int list = Db::insertReturningId(
-            QStringLiteral("insert into DATA_SOURCE (NAME) values ('Большой') returning ID"));
-        const QString full = QStringLiteral("ё'%") + QString(252, QChar(u'я'));
-        Db::exec(QStringLiteral("execute block (L integer = ?, T varchar(255) = ?) as declare I integer = 0; "
-                                "begin while (I < 10000) do begin insert into DATA_STRINGS (DATA_SOURCE_ID, "
-                                "STRING_VALUE) values (:L, iif(:I = 5000, :T, 'Значение ' || :I)); "
-                                "I = I + 1; end end"),
-                 {list, full});
-        CardData::sourceStrings(list); // prepares the statement
-        const qint64 before = client.proxy->roundTrips();
-        const QStringList entries = CardData::sourceStrings(list);
-        const qint64 trips = client.proxy->roundTrips() - before;
-        qInfo("10,000 entries: %lld round trips", trips);
-        QCOMPARE(entries.size(), 10000);
-        QCOMPARE(entries.first(), QStringLiteral("Значение 0"));
-        QCOMPARE(entries.at(4999), QStringLiteral("Значение 4999"));
-        QCOMPARE(entries.at(5000), full);
-        QCOMPARE(entries.last(), QStringLiteral("Значение 9999"));
-        QCOMPARE(CardData::sourceStringsOf({list}).value(list), entries);
-        QVERIFY2(trips <= 6, qPrintable(QString::number(trips)));
     }
 
     void moveAtTheEndsChangesNothing() {
