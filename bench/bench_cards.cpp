@@ -148,6 +148,13 @@ void run(const QString &mode) {
         sample.setEntries(f.entries.value(f.objects.first().dataLink));
     });
     out << QStringLiteral("    entries in the field: %1\n").arg(sample.entries().size());
+    // What any reading of that list costs at least: its one select, bare.
+    measure(QStringLiteral("bare select of the 10,000 entries"), [&] {
+        Db::select(
+            QStringLiteral("select STRING_VALUE from DATA_STRINGS where DATA_SOURCE_ID=? and VISIBLE=1 "
+                           "order by ID"),
+            {s.bigList});
+    });
 
     const int dep = rootDepartment();
     measure(QStringLiteral("issue 100 numbers \"$ПДР$-$ПДРСЧ$/$ОБЩСЧ$\""), [&] {

@@ -257,6 +257,16 @@ Figure compare(const std::function<void()> &window, const std::function<int()> &
     return f;
 }
 
+// The bare statement of a list: the rows it shows, fetched and nothing more.
+template <class Statement> int bare(const Statement &st) {
+    return Db::select(st.sql, st.params).size();
+}
+
+int bareSearch(const DocumentSearch::Criteria &c, int me) {
+    const DocumentList::Condition criteria = DocumentSearch::condition(c);
+    return bare(DocumentList::itemsStatement(DocumentList::searchCondition(criteria, me), me, true));
+}
+
 // Every category, the counters and the summary table in both modes; the
 // searches too unless `listsOnly`.
 void documentLists(TGenMDIForm *w, int me, bool listsOnly) {
@@ -267,7 +277,11 @@ void documentLists(TGenMDIForm *w, int me, bool listsOnly) {
         const int code = c.code;
         print(QStringLiteral("category ") + c.anchor,
               compare([&] { f->showCategory(code); },
-                      [&] { return int(DocumentList::categoryItems(code, me).size()); }, f));
+                      [&] {
+                          return bare(
+                              DocumentList::itemsStatement(DocumentList::categoryCondition(code, me), me));
+                      },
+                      f));
     }
     print(QStringLiteral("counters"), compare([&] { f->loadCounters(); },
                                               [&] {
@@ -296,19 +310,16 @@ void documentLists(TGenMDIForm *w, int me, bool listsOnly) {
     DocumentSearch::Criteria byName;
     byName.name = QStringLiteral("Документ 1234");
     print(QStringLiteral("search: a phrase in the name"),
-          compare([&] { f->showSearch(byName); },
-                  [&] { return int(DocumentSearch::items(byName, me).size()); }, f));
+          compare([&] { f->showSearch(byName); }, [&] { return bareSearch(byName, me); }, f));
     DocumentSearch::Criteria byField;
     byField.cardId = Db::scalar(QStringLiteral("select ID from DOCUMENT_CARD where NAME='Вид-0'")).toInt();
     byField.fields.append({1, 1, QStringLiteral("Контрагент 0400"), 0});
     print(QStringLiteral("search: a field value on a card"),
-          compare([&] { f->showSearch(byField); },
-                  [&] { return int(DocumentSearch::items(byField, me).size()); }, f));
+          compare([&] { f->showSearch(byField); }, [&] { return bareSearch(byField, me); }, f));
     DocumentSearch::Criteria fieldAnyCard;
     fieldAnyCard.fields.append({1, 1, QStringLiteral("Контрагент 0400"), 0});
     print(QStringLiteral("search: a field value, any card"),
-          compare([&] { f->showSearch(fieldAnyCard); },
-                  [&] { return int(DocumentSearch::items(fieldAnyCard, me).size()); }, f));
+          compare([&] { f->showSearch(fieldAnyCard); }, [&] { return bareSearch(fieldAnyCard, me); }, f));
     Bench::closeAll(w);
 }
 
@@ -319,18 +330,18 @@ void processViewer(TGenMDIForm *w, int me) {
         const QString anchor = c.anchor;
         print(QStringLiteral("category ") + anchor,
               compare([&] { v->showCategory(anchor); },
-                      [&] { return int(ViewerData::categoryItems(anchor, me).size()); }, v));
+                      [&] { return bare(ViewerData::categoryStatement(anchor, me)); }, v));
     }
     ViewerData::SearchCriteria phrase;
     phrase.phrase = QStringLiteral("Процесс 123");
     print(QStringLiteral("search: a phrase in the title"),
           compare([&] { v->showSearch(phrase); },
-                  [&] { return int(ViewerData::searchItems(phrase, me).size()); }, v));
+                  [&] { return bare(ViewerData::searchStatement(phrase, me)); }, v));
     ViewerData::SearchCriteria current;
     current.status = ViewerData::SearchCriteria::Current;
     print(QStringLiteral("search: current"),
           compare([&] { v->showSearch(current); },
-                  [&] { return int(ViewerData::searchItems(current, me).size()); }, v));
+                  [&] { return bare(ViewerData::searchStatement(current, me)); }, v));
     Bench::closeAll(w);
 }
 

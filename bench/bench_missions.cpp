@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -113,31 +114,55 @@ using Bench::timed;
 
 void header(const QString &mode) {
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4 %5\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(QStringLiteral("step"), -46)
                .arg(QStringLiteral("stmts"), 6)
                .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7)
-               .arg(QStringLiteral("rows"), 6);
+               .arg(QStringLiteral("rows"), 6)
+               .arg(QStringLiteral("bare trips"), 10)
+               .arg(QStringLiteral("bare ms"), 8)
+               .arg(QStringLiteral("ratio"), 6);
     out.flush();
 }
 
 // The list steps of one size, by name, for the growth comparison.
 QList<std::pair<QString, Cost>> g_figures;
 
-// In growth mode the best of three, so a stray pause does not decide a ratio.
-template <class F> void measure(const QString &what, F &&step, const std::function<int()> &rows = {}) {
+// The bare statement of a list: the rows it shows, fetched and nothing more.
+int bareRows(const MissionList::Statement &st) {
+    return Db::select(st.sql, st.params).size();
+}
+
+// In growth mode, and for a list set beside its bare statement, the best of
+// three, so a stray pause does not decide a ratio.
+template <class F>
+void measure(const QString &what, F &&step, const std::function<int()> &rows = {},
+             const std::function<MissionList::Statement()> &bare = {}) {
+    const int runs = Bench::growth() || bare ? 3 : 1;
     Cost c = timed(step);
-    if (Bench::growth())
-        for (int run = 0; run < 2; ++run)
-            c.ms = qMin(c.ms, timed(step).ms);
+    for (int run = 1; run < runs; ++run)
+        c.ms = qMin(c.ms, timed(step).ms);
     g_figures.append({what, c});
-    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
+    QString bareTrips, bareMs, ratio;
+    if (bare) {
+        const MissionList::Statement st = bare();
+        Cost b = timed([&] { bareRows(st); });
+        for (int run = 1; run < runs; ++run)
+            b.ms = qMin(b.ms, timed([&] { bareRows(st); }).ms);
+        bareTrips = Bench::trips(b);
+        bareMs = QString::number(b.ms);
+        ratio = QString::number(double(qMax<qint64>(c.ms, 1)) / double(qMax<qint64>(b.ms, 1)), 'f', 2);
+    }
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(what.left(46), -46)
                .arg(c.statements, 6)
                .arg(Bench::trips(c), 6)
                .arg(c.ms, 7)
-               .arg(rows ? QString::number(rows()) : QString(), 6);
+               .arg(rows ? QString::number(rows()) : QString(), 6)
+               .arg(bareTrips, 10)
+               .arg(bareMs, 8)
+               .arg(ratio, 6);
     out.flush();
 }
 
@@ -171,27 +196,29 @@ void lists(TGenMDIForm *w, int me) {
     for (const MissionList::Category &c : MissionList::categories())
         measure(
             QStringLiteral("category %1 %2").arg(c.number).arg(c.anchor), [&] { f->showCategory(c.number); },
-            rows);
+            rows, [&] { return MissionList::categoryStatement(c.number, me); });
     measure(
         QStringLiteral("reload the current list"), [&] { f->reloadList(); }, rows);
 
+    const auto search = [&](const QString &what, const MissionList::SearchCriteria &criteria, int tab) {
+        const auto marks = tab == 1 ? MissionList::Marks::Creator : MissionList::Marks::Worker;
+        measure(
+            what, [&] { f->showSearch(criteria, tab); }, rows,
+            [&] { return MissionList::searchStatement(criteria, marks, me); });
+    };
     MissionList::SearchCriteria phrase;
     phrase.phrase = QStringLiteral("по объекту 42");
-    measure(
-        QStringLiteral("search: a phrase in the title"), [&] { f->showSearch(phrase, 0); }, rows);
+    search(QStringLiteral("search: a phrase in the title"), phrase, 0);
     MissionList::SearchCriteria description;
     description.phrase = QStringLiteral("склад 7");
-    measure(
-        QStringLiteral("search: a phrase in the description"), [&] { f->showSearch(description, 0); }, rows);
+    search(QStringLiteral("search: a phrase in the description"), description, 0);
     MissionList::SearchCriteria people;
     people.workerId = Db::scalar(QStringLiteral("select ID from USERS where LOGIN='bench3'")).toInt();
     people.status = 2;
-    measure(
-        QStringLiteral("search: worker and status"), [&] { f->showSearch(people, 1); }, rows);
+    search(QStringLiteral("search: worker and status"), people, 1);
     MissionList::SearchCriteria today;
     today.created = QDate::currentDate();
-    measure(
-        QStringLiteral("search: created today (all of them)"), [&] { f->showSearch(today, 0); }, rows);
+    search(QStringLiteral("search: created today (all of them)"), today, 0);
 }
 
 void run(const QString &mode, const Sizes &s, Seeded &seeded) {

@@ -101,14 +101,34 @@ int seed() {
 using Bench::Cost;
 using Bench::timed;
 
-void measure(const QString &what, const std::function<void()> &step, const std::function<int()> &rows = {}) {
-    const Cost c = timed(step);
-    out << QStringLiteral("  %1 %2 %3 %4 %5\n")
+// A list beside its bare statement (the rows it shows, fetched and nothing
+// more) takes the best of three of each, so a stray pause does not decide a ratio.
+void measure(const QString &what, const std::function<void()> &step, const std::function<int()> &rows = {},
+             const std::function<ViewerData::Statement()> &bare = {}) {
+    const int runs = bare ? 3 : 1;
+    Cost c = timed(step);
+    for (int run = 1; run < runs; ++run)
+        c.ms = qMin(c.ms, timed(step).ms);
+    QString bareTrips, bareMs, ratio;
+    if (bare) {
+        const ViewerData::Statement st = bare();
+        const auto fetch = [&] { Db::select(st.sql, st.params); };
+        Cost b = timed(fetch);
+        for (int run = 1; run < runs; ++run)
+            b.ms = qMin(b.ms, timed(fetch).ms);
+        bareTrips = Bench::trips(b);
+        bareMs = QString::number(b.ms);
+        ratio = QString::number(double(qMax<qint64>(c.ms, 1)) / double(qMax<qint64>(b.ms, 1)), 'f', 2);
+    }
+    out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(what.left(46), -46)
                .arg(c.statements, 6)
                .arg(Bench::trips(c), 6)
                .arg(c.ms, 7)
-               .arg(rows ? QString::number(rows()) : QString(), 6);
+               .arg(rows ? QString::number(rows()) : QString(), 6)
+               .arg(bareTrips, 10)
+               .arg(bareMs, 8)
+               .arg(ratio, 6);
     out.flush();
 }
 
@@ -117,12 +137,15 @@ void run(const QString &mode, int me) {
     auto w = mainWindow();
     Processes::install(w.get());
     out << mode << "\n"
-        << QStringLiteral("  %1 %2 %3 %4 %5\n")
+        << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(QStringLiteral("step"), -46)
                .arg(QStringLiteral("stmts"), 6)
                .arg(QStringLiteral("trips"), 6)
                .arg(QStringLiteral("ms"), 7)
-               .arg(QStringLiteral("rows"), 6);
+               .arg(QStringLiteral("rows"), 6)
+               .arg(QStringLiteral("bare trips"), 10)
+               .arg(QStringLiteral("bare ms"), 8)
+               .arg(QStringLiteral("ratio"), 6);
     out.flush();
     TProcessViewerForm *v = nullptr;
     const auto rows = [&v] { return v->isPlaceholderShown() ? 0 : int(v->items().size()); };
@@ -130,19 +153,22 @@ void run(const QString &mode, int me) {
             [&] { v = TProcessViewerForm::open(w.get(), TProcessViewerForm::Entry::ByProcesses); });
     for (const ViewerData::Category &c : ViewerData::categories())
         measure(
-            QStringLiteral("category ") + c.anchor, [&] { v->showCategory(c.anchor); }, rows);
+            QStringLiteral("category ") + c.anchor, [&] { v->showCategory(c.anchor); }, rows,
+            [&] { return ViewerData::categoryStatement(c.anchor, me); });
+    const auto search = [&](const QString &what, const ViewerData::SearchCriteria &criteria) {
+        measure(
+            what, [&] { v->showSearch(criteria); }, rows,
+            [&] { return ViewerData::searchStatement(criteria, me); });
+    };
     ViewerData::SearchCriteria phrase;
     phrase.phrase = QStringLiteral("по договору 42");
-    measure(
-        QStringLiteral("search: a phrase in the title"), [&] { v->showSearch(phrase); }, rows);
+    search(QStringLiteral("search: a phrase in the title"), phrase);
     ViewerData::SearchCriteria finished;
     finished.status = ViewerData::SearchCriteria::Finished;
-    measure(
-        QStringLiteral("search: finished"), [&] { v->showSearch(finished); }, rows);
+    search(QStringLiteral("search: finished"), finished);
     ViewerData::SearchCriteria today;
     today.createdFrom = today.createdTo = QDate::currentDate();
-    measure(
-        QStringLiteral("search: created today (all of them)"), [&] { v->showSearch(today); }, rows);
+    search(QStringLiteral("search: created today (all of them)"), today);
     v->showCategory(QStringLiteral("AllActiveProcess"));
     const int id = v->items().isEmpty() ? 0 : v->items().first().id;
     measure(QStringLiteral("open a process card"),

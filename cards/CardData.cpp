@@ -212,10 +212,12 @@ QHash<int, QStringList> sourceStringsOf(const QList<int> &sourceIds) {
             ids << QString::number(id);
     if (ids.isEmpty())
         return out;
-    // IDs read from the database: integers only in the text.
+    // IDs read from the database: integers only in the text. Ordered by ID
+    // alone, which the primary key gives without a sort; each list still
+    // comes in stored order. Sorting by the list first made the server sort
+    // every entry whole, which cost more than fetching them.
     const Rows rows = Db::select(QStringLiteral("select DATA_SOURCE_ID, STRING_VALUE from DATA_STRINGS "
-                                                "where DATA_SOURCE_ID in (%1) and VISIBLE=1 "
-                                                "order by DATA_SOURCE_ID, ID")
+                                                "where DATA_SOURCE_ID in (%1) and VISIBLE=1 order by ID")
                                      .arg(ids.join(QLatin1Char(','))));
     for (const Row r : rows)
         out[r.toInt(QStringLiteral("DATA_SOURCE_ID"))] << r.str(QStringLiteral("STRING_VALUE"));

@@ -1289,6 +1289,10 @@ QString Row::str(const QString &column) const {
 }
 
 int Rows::columnIndex(const QString &column) const {
+    // Callers name columns in upper case almost always: no copy for them.
+    const auto it = m_columns.constFind(column);
+    if (it != m_columns.constEnd())
+        return *it;
     return m_columns.value(column.toUpper(), -1);
 }
 

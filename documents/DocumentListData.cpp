@@ -217,7 +217,7 @@ Condition searchCondition(const Condition &criteria, int me) {
 
 // The documents lead and their authors follow: "+0" keeps the engine from
 // starting at the people and reading every document each of them wrote.
-QList<Item> items(const Condition &c, int me, bool withExpired) {
+Statement itemsStatement(const Condition &c, int me, bool withExpired) {
     const QString sql =
         QStringLiteral("select DOCUMENT.ID, DOCUMENT.NAME as TITLE, USERS.NAME as AUTHOR, "
                        "DOCUMENT.CREATE_DATETIME, DOCUMENT.REGISTER_DATETIME, DOCUMENT.PREFIX_NUMBER, "
@@ -232,7 +232,12 @@ QList<Item> items(const Condition &c, int me, bool withExpired) {
     QVariantList params{me};
     params += c.sourceParams;
     params += c.params;
-    const Rows rows = Db::select(sql, params);
+    return {sql, params};
+}
+
+QList<Item> items(const Condition &c, int me, bool withExpired) {
+    const Statement st = itemsStatement(c, me, withExpired);
+    const Rows rows = Db::select(st.sql, st.params);
     QList<Item> out;
     out.reserve(rows.size());
     for (const Row r : rows) {

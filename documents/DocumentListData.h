@@ -70,6 +70,12 @@ struct Item {
 // out unless withExpired.
 QList<Item> items(const Condition &c, int me, bool withExpired = false);
 QList<Item> categoryItems(int code, int me);
+// The one statement behind items, as it goes to the server.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+Statement itemsStatement(const Condition &c, int me, bool withExpired = false);
 
 // Unread documents per category with a counter, all read in one statement.
 using Counters = QMap<int, int>;

@@ -329,6 +329,9 @@ void TDocumentForm::fillGrid(const QList<Item> &list) {
         int current = 0;
         QFont boldFont = Grid->font();
         boldFont.setBold(true);
+        // The cells go in unannounced and the grid hears of them once, below.
+        QAbstractItemModel *model = Grid->model();
+        QSignalBlocker quiet(model);
         for (int r = 0; r < list.size(); ++r) {
             const Item &it = list.at(r);
             QTableWidgetItem *cells[ColumnCount];
@@ -341,7 +344,7 @@ void TDocumentForm::fillGrid(const QList<Item> &list) {
             for (int d = 0; d < 2; ++d)
                 cells[CreatedColumn + d] = HtmlGrid::newCentredTextCell(dates[d]);
             cells[NumberColumn] = HtmlGrid::newTextCell(it.number);
-            // Fonts go on before the cells enter the grid: one change notice a cell.
+            // Fonts go on before the cells enter the grid.
             if (it.unread) {
                 for (int c = StageColumn; c < ColumnCount; ++c)
                     cells[c]->setFont(boldFont);
@@ -352,6 +355,8 @@ void TDocumentForm::fillGrid(const QList<Item> &list) {
             if (it.id == keep)
                 current = r;
         }
+        quiet.unblock();
+        emit model->dataChanged(model->index(0, 0), model->index(int(list.size()) - 1, ColumnCount - 1));
         Grid->setCurrentCell(current, NameColumn);
         StatusBar->setText(QStringLiteral("Количество документов в списке:  <b>") +
                            QString::number(list.size()) + QStringLiteral("</b>"));

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace MissionList {
 
 namespace {
@@ -138,8 +140,10 @@ QString selectHead(Marks marks) {
 // starting at the people and reading every mission each of them created.
 const QString kJoins =
     QStringLiteral(" join USERS C on C.ID=M.CREATOR_ID+0 left join USERS W on W.ID=M.WORKER_ID where ");
-const QString kEnd = QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M")) +
-                     QStringLiteral(" order by M.ID desc");
+// No "order by": the server would sort the rows whole, titles and names with
+// them, which for thousands of rows costs more than fetching them. readItems
+// puts them newest first.
+const QString kEnd = QStringLiteral(" and ") + SearchSql::ownMission(QStringLiteral("M"));
 
 QVariantList repeated(int me, const QString &sql) {
     return QVariantList(sql.count(QLatin1Char('?')), me);
@@ -162,6 +166,7 @@ QList<Item> readItems(const Rows &rows) {
         it.unread = r.toInt(QStringLiteral("UNREAD")) == 1;
         items.append(it);
     }
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.id > b.id; });
     return items;
 }
 
@@ -235,13 +240,18 @@ QVector<int> unreadCounters(int me) {
     return counters;
 }
 
-QList<Item> categoryItems(int category, int me) {
+Statement categoryStatement(int category, int me) {
     const Category *c = categoryByNumber(category);
     if (!c)
         return {};
     const Query q = listQuery(category);
     const QString sql = selectHead(c->marks) + q.source + kJoins + q.where + kEnd;
-    return readItems(Db::select(sql, repeated(me, sql)));
+    return {sql, repeated(me, sql)};
+}
+
+QList<Item> categoryItems(int category, int me) {
+    const Statement st = categoryStatement(category, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 bool SearchCriteria::isEmpty() const {
@@ -275,7 +285,7 @@ SearchCriteria SearchCriteria::fromText(const QString &text) {
     return c;
 }
 
-QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
+Statement searchStatement(const SearchCriteria &c, Marks marks, int me) {
     if (c.isEmpty())
         return {};
     QStringList parts;
@@ -315,7 +325,12 @@ QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
     const QString sql = head + source + kJoins + parts.join(QStringLiteral(" and ")) + kEnd;
     QVariantList all = repeated(me, head + source);
     all += params;
-    return readItems(Db::select(sql, all));
+    return {sql, all};
+}
+
+QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me) {
+    const Statement st = searchStatement(c, marks, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 bool setRead(int missionId, int me, bool read) {

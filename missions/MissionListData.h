@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 // Data of the mission lists: the categories of the side panel, their unread
@@ -41,10 +42,19 @@ struct Item {
     bool unread = false;
 };
 
+// A list's one statement as it goes to the server. Its rows come unordered;
+// the lists put them newest first themselves.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
 // Unread missions per category for the user, index 0 for category 1.
 QVector<int> unreadCounters(int me);
 // The missions of a category, newest first, with the user's unread marks.
 QList<Item> categoryItems(int category, int me);
+// The statement behind categoryItems; empty for an unknown category.
+Statement categoryStatement(int category, int me);
 
 // What a search asks for; every part that is set narrows the result.
 struct SearchCriteria {
@@ -64,6 +74,8 @@ struct SearchCriteria {
 // Missions of the user (worker, work-group member or creator) that meet the
 // criteria, newest first, bold by the given marks.
 QList<Item> searchItems(const SearchCriteria &c, Marks marks, int me);
+// The statement behind searchItems; empty for empty criteria.
+Statement searchStatement(const SearchCriteria &c, Marks marks, int me);
 
 // Marks a mission read or unread for the user: the creator's mark, the
 // worker's mark, and the user's own work-group row when the user is not the

@@ -261,7 +261,13 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
+    QFont bold = MissionGrid->font();
+    bold.setBold(true);
     MissionGrid->setRowCount(int(items.size()));
+    // The cells go in unannounced and the grid hears of them once, below: a
+    // notice per cell cost more than the cells themselves on long lists.
+    QAbstractItemModel *model = MissionGrid->model();
+    QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
         const QString texts[ColumnCount] = {QString::number(it.id),    it.title,
@@ -274,14 +280,13 @@ void TMissionForm::fillGrid(const QList<Item> &items) {
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (overdue)
                 cell->setForeground(kOverdue);
-            if (it.unread && c != IdColumn) {
-                QFont f = MissionGrid->font();
-                f.setBold(true);
-                cell->setFont(f);
-            }
+            if (it.unread && c != IdColumn)
+                cell->setFont(bold);
             MissionGrid->setItem(r, c, cell);
         }
     }
+    quiet.unblock();
+    emit model->dataChanged(model->index(0, 0), model->index(int(items.size()) - 1, ColumnCount - 1));
     int current = 0;
     for (int r = 0; keep && r < items.size(); ++r)
         if (items.at(r).id == keep)

@@ -268,9 +268,12 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
     Grid->setShowGrid(true);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setRowCount(int(items.size()));
+    // The cells go in unannounced and the grid hears of them once, below.
+    QAbstractItemModel *model = Grid->model();
+    QSignalBlocker quiet(model);
     for (int r = 0; r < items.size(); ++r) {
         const Item &it = items.at(r);
-        // Each cell is made whole before it enters the grid: one change notice a cell.
+        // Each cell is made whole before it enters the grid.
         Grid->setCell(r, 0, HtmlGrid::newTextCell(QString::number(it.id)));
         for (int i = 1; i <= cols.size(); ++i) {
             QTableWidgetItem *cell = nullptr;
@@ -290,12 +293,14 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
                                                                    ? QStringLiteral("Согласование документа")
                                                                    : QStringLiteral("Подписание документа"));
                 }
-                cell = HtmlGrid::newCell(centred(html));
+                // Pictures only: nothing to read aloud or search.
+                cell = HtmlGrid::newCell(centred(html), QString());
                 cell->setToolTip(hint);
                 break;
             }
             case Title:
-                cell = HtmlGrid::newCell(titleHtml(it));
+                // The readable text is known: no tag stripping per row.
+                cell = HtmlGrid::newCell(titleHtml(it), titleText(it).simplified());
                 break;
             case Document:
                 cell = HtmlGrid::newTextCell(it.hasDocument ? it.documentName : QString());
@@ -312,6 +317,8 @@ void TProcessViewerForm::fill(const QList<Item> &items, Kind kind, const QString
             Grid->setCell(r, i, cell);
         }
     }
+    quiet.unblock();
+    emit model->dataChanged(model->index(0, 0), model->index(int(items.size()) - 1, int(cols.size())));
     Grid->setUpdatesEnabled(true);
     Grid->setCurrentCell(0, 1 + int(cols.indexOf(Title)));
     StatusBar->setText(countLabel + QStringLiteral(":  <b>") + QString::number(items.size()) +

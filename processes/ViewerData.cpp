@@ -10,6 +10,10 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace ViewerData {
 namespace {
 
@@ -48,7 +52,6 @@ const QString kAllProcesses = QStringLiteral("PROCESS_LIST P");
 QString processesIn(const QString &ids) {
     return QStringLiteral("(") + ids + QStringLiteral(") X join PROCESS_LIST P on P.ID=X.PROCESS_ID");
 }
-const QString kOrder = QStringLiteral(" order by P.CREATE_DATETIME desc, P.ID desc");
 
 const QString kToMe = QStringLiteral("Процессы мне");
 const QString kFromMe = QStringLiteral("Процессы от меня");
@@ -60,12 +63,43 @@ QVariantList repeated(int me, int n) {
     return out;
 }
 
+// The rows newest first: by creation time (none last), then by ID. Sorted
+// here rather than by the server, which would sort the rows whole, titles
+// and names with them, at a cost above that of fetching them.
+QList<int> newestFirst(const Rows &rows) {
+    struct Key {
+        qint64 created;
+        int id;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row r = rows.at(i);
+        // The stored wall-clock time, as the server compares it (no time zone).
+        const QDateTime t = r.dateTime(QStringLiteral("CREATE_DATETIME"));
+        const qint64 created = t.isValid()
+                                   ? t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay()
+                                   : std::numeric_limits<qint64>::min();
+        keys.push_back({created, r.toInt(QStringLiteral("ID")), i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return a.created != b.created ? a.created > b.created : a.id > b.id;
+    });
+    QList<int> order;
+    order.reserve(rows.size());
+    for (const Key &k : keys)
+        order << k.row;
+    return order;
+}
+
 // Newest first, one row per document: a restarted document shows only its
 // newest process. Processes without a document are each a row of their own.
 QList<Item> readItems(const Rows &rows) {
     QList<Item> items;
     QSet<int> seen;
-    for (const Row r : rows) {
+    for (const int i : newestFirst(rows)) {
+        const Row r = rows.at(i);
         Item it;
         it.documentId = r.toInt(QStringLiteral("DOCUMENT_ID"));
         if (it.documentId > 0) {
@@ -126,7 +160,7 @@ const Category *categoryByAnchor(const QString &anchor) {
     return nullptr;
 }
 
-QList<Item> categoryItems(const QString &anchor, int me) {
+Statement categoryStatement(const QString &anchor, int me) {
     QString source = kAllProcesses;
     QString where;
     QVariantList params;
@@ -153,7 +187,12 @@ QList<Item> categoryItems(const QString &anchor, int me) {
         return {};
     }
     where += QStringLiteral(" and ") + SearchSql::launchedProcess(QStringLiteral("P"));
-    return readItems(Db::select(kHead + source + kJoins + where + kOrder, params));
+    return {kHead + source + kJoins + where, params};
+}
+
+QList<Item> categoryItems(const QString &anchor, int me) {
+    const Statement st = categoryStatement(anchor, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 bool SearchCriteria::isEmpty() const {
@@ -190,7 +229,7 @@ SearchCriteria SearchCriteria::fromText(const QString &text) {
     return c;
 }
 
-QList<Item> searchItems(const SearchCriteria &c, int me) {
+Statement searchStatement(const SearchCriteria &c, int me) {
     if (c.isEmpty())
         return {};
     QStringList parts{QStringLiteral("P.CREATOR_ID=?"), SearchSql::launchedProcess(QStringLiteral("P"))};
@@ -205,8 +244,12 @@ QList<Item> searchItems(const SearchCriteria &c, int me) {
         parts << QStringLiteral("P.CREATE_DATETIME is not null and P.FINISH_DATETIME is not null");
     SearchSql::addPeriod(parts, params, QStringLiteral("P.CREATE_DATETIME"), c.createdFrom, c.createdTo);
     SearchSql::addPeriod(parts, params, QStringLiteral("P.FINISH_DATETIME"), c.finishedFrom, c.finishedTo);
-    return readItems(
-        Db::select(kHead + kAllProcesses + kJoins + parts.join(QStringLiteral(" and ")) + kOrder, params));
+    return {kHead + kAllProcesses + kJoins + parts.join(QStringLiteral(" and ")), params};
+}
+
+QList<Item> searchItems(const SearchCriteria &c, int me) {
+    const Statement st = searchStatement(c, me);
+    return st.sql.isEmpty() ? QList<Item>() : readItems(Db::select(st.sql, st.params));
 }
 
 QString titleHtml(const Item &it) {

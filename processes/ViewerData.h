@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 // Data of the process viewer and the process card: the list categories, the
 // search, the card's contents and the interruption of a process. Every list
@@ -38,8 +39,17 @@ struct Item {
     bool returnedToImprove = false;
 };
 
+// A list's one statement as it goes to the server. Its rows come unordered;
+// the lists put them newest first themselves.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
 // The processes of a category for the user, newest first, one row per document.
 QList<Item> categoryItems(const QString &anchor, int me);
+// The statement behind categoryItems; empty for an anchor that is not a category.
+Statement categoryStatement(const QString &anchor, int me);
 
 // What a search asks for; every part that is set narrows the result.
 struct SearchCriteria {
@@ -58,6 +68,8 @@ struct SearchCriteria {
 };
 // The user's own processes that meet the criteria, newest first, one row per document.
 QList<Item> searchItems(const SearchCriteria &c, int me);
+// The statement behind searchItems; empty for empty criteria.
+Statement searchStatement(const SearchCriteria &c, int me);
 
 // "Наименование" as the lists show it: the title, and the version when the
 // process serves a document.
