@@ -124,7 +124,8 @@ void header(const QString &mode) {
 }
 
 // The bare select: the rows a step shows, read with one select per list or
-// tree and nothing else; gives the number of rows read.
+// tree (the post filter's names and the users' IDs included where the window
+// shows or needs them) and nothing else; gives the number of rows read.
 using Bare = std::function<int()>;
 
 // Runs a step, then its bare select if it has one, and prints a table row.
@@ -158,12 +159,23 @@ int departmentTree(const QString &scope = {}) {
     return Db::select(sql + QStringLiteral("VISIBLE=1 order by N_LEVEL, ID")).size();
 }
 
-int userList(const QString &scope = {}) {
-    QString sql = QStringLiteral("select NAME from USERS where VISIBLE=1");
+// withIds: the user management window tells namesakes apart by their IDs.
+int userList(const QString &scope = {}, bool withIds = false) {
+    QString sql = withIds ? QStringLiteral("select ID, NAME from USERS where VISIBLE=1")
+                          : QStringLiteral("select NAME from USERS where VISIBLE=1");
     if (!scope.isEmpty())
         sql += QStringLiteral(" and DEPARTMENT_ID in (select ID from DEPARTMENT where ") +
                checkedScope(scope) + QStringLiteral(")");
     return Db::select(sql).size();
+}
+
+// The post filter's names, which every window with a user list shows beside it.
+int postNames(const QString &scope = {}) {
+    QString sql = QStringLiteral("select distinct NAME from POST where VISIBLE=1");
+    if (!scope.isEmpty())
+        sql += QStringLiteral(" and DEPARTMENT_ID in (select ID from DEPARTMENT where ") + checkedScope(scope) +
+               QStringLiteral(")");
+    return Db::select(sql + QStringLiteral(" order by NAME")).size();
 }
 
 int departmentUsers(const QString &department) {
@@ -260,7 +272,7 @@ void run(const QString &mode) {
     TUserManageForm *users = nullptr;
     measure(
         QStringLiteral("user management (all users)"), [&] { users = TUserManageForm::open(w.get()); },
-        [] { return departmentTree() + userList(); });
+        [] { return departmentTree() + postNames() + userList({}, true); });
     out << QStringLiteral("    users listed: %1\n").arg(users->UserList->count());
     measure(
         QStringLiteral("user management: choose a department"), [&] { users->showDepartment(dept); },
@@ -271,7 +283,7 @@ void run(const QString &mode) {
             users->DepartmentTree_->selectAllNode();
             users->DepartmentTreeChange();
         },
-        [] { return userList(); });
+        [] { return postNames() + userList({}, true); });
 
     // A roomy post in one department takes the imported users.
     const int deptId =
@@ -309,7 +321,7 @@ void run(const QString &mode) {
             worker->DepartmentTree_->selectAllNode();
             worker->DepartmentTreeClick(worker->DepartmentTree_->allNode());
         },
-        [&] { return userList(missionScope); });
+        [&] { return postNames(missionScope) + userList(missionScope); });
     out << QStringLiteral("    users listed: %1\n").arg(worker->UserList->count());
     // The search filters the list in memory: no bare select to set beside it.
     measure(QStringLiteral("employee picker: search \"сотрудник 12\""),
@@ -332,7 +344,7 @@ void run(const QString &mode) {
             group->DepartmentTree_->selectAllNode();
             group->DepartmentTreeClick(group->DepartmentTree_->allNode());
         },
-        [&] { return userList(workGroupScope); });
+        [&] { return postNames(workGroupScope) + userList(workGroupScope); });
     Bench::closeAll(w.get());
 }
 

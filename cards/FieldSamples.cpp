@@ -31,6 +31,15 @@ constexpr int kValueTop = 22;
 constexpr int kDateWidth = 120;
 constexpr int kOwnWidth = 260; // the date field's own width
 
+// A palette rather than a style sheet: a style sheet of its own makes every
+// label of a hundred-field card a widget styled apart, which shows in the
+// time the card takes to open.
+QPalette textColour(const QWidget *w, const QColor &colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    return p;
+}
+
 QFont captionFont() {
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
@@ -43,12 +52,12 @@ QFont captionFont() {
 TFieldSample::TFieldSample(int kind, QWidget *parent) : QWidget(parent), m_kind(kind) {
     Star = new QLabel(QStringLiteral("*"), this);
     Star->setObjectName(QStringLiteral("Star"));
-    Star->setStyleSheet(QStringLiteral("color: red;"));
+    Star->setPalette(textColour(Star, Qt::red));
     Star->hide();
     Label = new QLabel(defaultCaption(kind), this);
     Label->setObjectName(QStringLiteral("Label"));
     Label->setFont(captionFont());
-    Label->setStyleSheet(QStringLiteral("color: #808080;"));
+    Label->setPalette(textColour(Label, QColor(0x80, 0x80, 0x80)));
     setFixedHeight(heightFor(kind));
     resize(keepsOwnWidth() ? kOwnWidth : 300, heightFor(kind));
 }

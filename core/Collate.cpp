@@ -3,6 +3,8 @@
 #include <QCollator>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 const QCollator &collator() {
@@ -14,11 +16,27 @@ const QCollator &collator() {
     return c;
 }
 
+// Sorts nodes by their first column. Each name's sort key is made once:
+// comparing keys is far cheaper than comparing names, which a tree of
+// thousands of nodes does many times over.
+void sortNodes(QList<QTreeWidgetItem *> &nodes) {
+    if (nodes.size() < 2)
+        return;
+    std::vector<std::pair<QCollatorSortKey, QTreeWidgetItem *>> keyed;
+    keyed.reserve(size_t(nodes.size()));
+    for (QTreeWidgetItem *n : std::as_const(nodes))
+        keyed.emplace_back(collator().sortKey(n->text(0)), n);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        nodes[i] = keyed[size_t(i)].second;
+}
+
 void sortChildren(QTreeWidgetItem *node) {
+    if (node->childCount() == 0)
+        return;
     QList<QTreeWidgetItem *> kids = node->takeChildren();
-    std::stable_sort(kids.begin(), kids.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-        return Collate::less(a->text(0), b->text(0));
-    });
+    sortNodes(kids);
     node->addChildren(kids);
     for (QTreeWidgetItem *k : kids)
         sortChildren(k);
@@ -44,9 +62,7 @@ void Collate::sortTree(QTreeWidget *tree) {
 }
 
 void Collate::sortItems(QList<QTreeWidgetItem *> &items) {
-    std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-        return less(a->text(0), b->text(0));
-    });
+    sortNodes(items);
     for (QTreeWidgetItem *item : std::as_const(items))
         sortChildren(item);
 }

@@ -6,10 +6,12 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <atomic>
+
 namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kKeyLength = 32;
-int g_derivations = 0;
+std::atomic<int> g_derivations = 0; // imports derive away from the screen
 
 // OpenSSL's PBKDF2 is several times faster than a generic HMAC loop, which
 // is what lets the count stay high while a login stays quick.

@@ -42,16 +42,20 @@ QList<Entry> page(Table table, int documentId, int page, int pageSize) {
     const QString t = tableName(table);
     const bool actions = table == Table::Actions;
     // Integers of the program's own are spliced: first/skip take no parameters here.
-    const QString sql = QStringLiteral("select first %1 skip %2 %3.ID, MESSAGE_DATETIME, STATE_STEP, ")
+    // The page is chosen by sorting the entries' dates and IDs alone, and only
+    // its own rows are read whole: sorting every entry with its text takes
+    // the server longer than the round trip.
+    const QString sql = QStringLiteral("select %3.ID, %3.MESSAGE_DATETIME, %3.STATE_STEP, ").arg(t) +
+                        ShortText::column(t + QStringLiteral(".MESSAGE_TEXT")) + QStringLiteral(", ") +
+                        (actions ? QStringLiteral("%1.ATTACH_FLAG, ").arg(t) : QString()) +
+                        QStringLiteral("USERS.ID as U_ID, USERS.NAME from\n"
+                                       "(select first %1 skip %2 E.ID from %3 E join USERS U on U.ID=E.USER_ID\n"
+                                       "where E.DOCUMENT_ID=? order by E.MESSAGE_DATETIME desc, E.ID desc) K\n"
+                                       "join %3 on %3.ID=K.ID join USERS on USERS.ID=%3.USER_ID\n"
+                                       "order by %3.MESSAGE_DATETIME desc, %3.ID desc")
                             .arg(pageSize)
                             .arg(qMax(0, pageSize * (page - 1)))
-                            .arg(t) +
-                        ShortText::column(QStringLiteral("MESSAGE_TEXT")) + QStringLiteral(", ") +
-                        (actions ? QStringLiteral("ATTACH_FLAG, ") : QString()) +
-                        QStringLiteral("USERS.ID as U_ID, USERS.NAME from ") + t +
-                        QStringLiteral(", USERS where DOCUMENT_ID=? and USERS.ID=") + t +
-                        QStringLiteral(".USER_ID order by MESSAGE_DATETIME desc, ") + t +
-                        QStringLiteral(".ID desc");
+                            .arg(t);
     const Rows r = Db::select(sql, {documentId});
     QStringList withFiles;
     QHash<int, int> rowOf;

@@ -81,17 +81,34 @@ void DepartmentTree::load(const QString &scope) {
         throw std::invalid_argument("malformed department scope");
     clear();
     m_allNode = nullptr;
-    // One statement: each visible department of the scope with its parent's
-    // name. The parent is looked up among all rows, hidden ones too, as a
-    // lookup by ID would be.
-    QString sql = QStringLiteral("select D.ID, D.NAME, P.NAME as PARENT_NAME from DEPARTMENT D\n"
-                                 "left join DEPARTMENT P on P.ID=D.PARENT_ID where ");
-    // The scope is "ID=3 or ID=5", checked above; here it speaks of D.
-    if (!scope.isEmpty())
-        sql += QStringLiteral("(") + QString(scope).replace(QStringLiteral("ID="), QStringLiteral("D.ID=")) +
-               QStringLiteral(")\nand ");
-    sql += QStringLiteral("D.VISIBLE=1 order by D.N_LEVEL, D.ID");
+    // One statement of narrow rows: each visible department of the scope with
+    // its parent's ID, then (KIND 1) every other department that is a parent
+    // of one of them, hidden ones too, for its name. The parent's name is not
+    // joined to each row: a second wide column halves the rows the server
+    // sends per round trip.
+    QString inScope = QStringLiteral("C.VISIBLE=1");
+    QString outOfScope = QStringLiteral("coalesce(P.VISIBLE, 0)<>1");
+    // The scope is "ID=3 or ID=5", checked above; here it speaks of C or P.
+    if (!scope.isEmpty()) {
+        inScope = QStringLiteral("(") + QString(scope).replace(QStringLiteral("ID="), QStringLiteral("C.ID=")) +
+                  QStringLiteral(") and ") + inScope;
+        outOfScope = QStringLiteral("not (coalesce(P.VISIBLE, 0)=1 and (") +
+                     QString(scope).replace(QStringLiteral("ID="), QStringLiteral("P.ID=")) +
+                     QStringLiteral("))");
+    }
+    const QString sql =
+        QStringLiteral("select C.ID, C.NAME, C.PARENT_ID, C.N_LEVEL, 0 as KIND from DEPARTMENT C where %1\n"
+                       "union all\n"
+                       "select P.ID, P.NAME, cast(null as integer), cast(null as integer), 1 from DEPARTMENT P where %2\n"
+                       "and exists (select 1 from DEPARTMENT C where C.PARENT_ID=P.ID and %1)\n"
+                       "order by 5, 4, 1")
+            .arg(inScope, outOfScope);
     const Rows rows = Db::select(sql);
+    // Every parent's name, whether it is shown or not.
+    QHash<int, QString> names;
+    names.reserve(rows.size());
+    for (const Row r : rows)
+        names.insert(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")));
 
     // The nodes are built and sorted away from the widget and handed to it
     // at once: a node added to a shown tree costs the view an update each.
@@ -108,6 +125,8 @@ void DepartmentTree::load(const QString &scope) {
         byText[m_allNode->text(0)] << m_allNode;
     auto firstInDisplayOrder = [&tops](const QList<QTreeWidgetItem *> &nodes) {
         QTreeWidgetItem *best = nodes.first();
+        if (nodes.size() == 1)
+            return best;
         QList<int> bestPath = pathOf(best, tops);
         for (int i = 1; i < nodes.size(); ++i) {
             const QList<int> p = pathOf(nodes[i], tops);
@@ -120,7 +139,12 @@ void DepartmentTree::load(const QString &scope) {
     };
     QTreeWidgetItem *current = nullptr;
     for (const Row r : rows) {
-        const QString parentName = r.str("PARENT_NAME");
+        if (r.toInt(QStringLiteral("KIND")) != 0)
+            break; // the parents' rows come last
+        // A parent that is no department at all reads as an empty name, as
+        // does none.
+        const QString parentName =
+            r.isNull(QStringLiteral("PARENT_ID")) ? QString() : names.value(r.toInt(QStringLiteral("PARENT_ID")));
         const auto it = byText.constFind(parentName);
         if (it != byText.constEnd() && !it->isEmpty())
             current = firstInDisplayOrder(*it);

@@ -190,6 +190,20 @@ void TUserImportForm::load(TUserManageForm *manager) {
     loadStatuses();
     updateClearButtons();
     NameList->setFocus();
+    prepareParole();
+}
+
+void TUserImportForm::prepareParole() {
+    m_parolePlain = defaultUserPassword();
+    m_parole = std::async(std::launch::async, [plain = m_parolePlain] { return Password::hash(plain); });
+}
+
+QString TUserImportForm::takeParole() {
+    const QString plain = defaultUserPassword();
+    // Once: a later import from the same window gets a salt of its own.
+    if (m_parole.valid() && plain == m_parolePlain)
+        return m_parole.get();
+    return Password::hash(plain);
 }
 
 void TUserImportForm::choose(QComboBox *box, const QString &text, bool addMissing) {
@@ -322,7 +336,7 @@ void TUserImportForm::ExecuteBtnClick() {
     default:
         break;
     }
-    target.parole = Password::hash(defaultUserPassword()); // the same for all: hashed once
+    target.parole = takeParole(); // the same for all: hashed once
 
     const int format = LoginFormatBox->currentIndex() + 1;
     QList<QString> pending; // lines in order, each with its user

@@ -1,6 +1,8 @@
 #pragma once
 #include <QPointer>
 
+#include <future>
+
 #include "core/TChildForm.h"
 
 class QComboBox;
@@ -22,7 +24,9 @@ public:
     static constexpr int kMaxListLength = 50000;
     static constexpr int kMaxNameLength = 70;
     // Lines written per transaction: a few statements each, whatever the size.
-    static constexpr int kBatch = 50;
+    // Every line binds a name and a login twice (the check and the insert),
+    // and a statement's parameters must stay within 64 KB.
+    static constexpr int kBatch = 125;
     static QString sampleName() { return QStringLiteral("Иванов Пётр Сергеевич"); }
 
     explicit TUserImportForm(TGenMDIForm *main);
@@ -68,5 +72,12 @@ private:
     // Selects the item of that text, adding it when the list lacks it.
     static void choose(QComboBox *box, const QString &text, bool addMissing);
 
+    // Starts deriving the default password's hash away from the screen: it
+    // takes a noticeable part of a second, and the user is still typing.
+    void prepareParole();
+    QString takeParole();
+
     QPointer<TUserManageForm> m_manager;
+    QString m_parolePlain; // what m_parole is being derived from
+    std::future<QString> m_parole;
 };

@@ -157,15 +157,18 @@ void TUserManageForm::fillUserList() {
 }
 
 void TUserManageForm::showUsers() {
-    UserList->setUpdatesEnabled(false);
-    UserList->clear();
-    // Each entry carries its user's ID: namesakes are told apart by it.
-    for (const UserData::Listed &u : m_users)
+    // Each entry's user ID stands at its row in m_shownIds: namesakes are
+    // told apart by it. The names go in at once: item by item, the list
+    // would announce thousands of insertions one at a time.
+    QStringList names;
+    m_shownIds.clear();
+    for (const UserData::Listed &u : std::as_const(m_users))
         if (m_filter.matches(u.name)) {
-            auto *item = new QListWidgetItem(u.name, UserList);
-            item->setData(Qt::UserRole, u.id);
+            names << u.name;
+            m_shownIds << u.id;
         }
-    UserList->setUpdatesEnabled(true);
+    UserList->clear();
+    UserList->addItems(names);
     StatusBar->setText(
         Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));
 }
@@ -191,7 +194,7 @@ QString TUserManageForm::selectedUser() const {
 
 int TUserManageForm::selectedUserId() const {
     const QListWidgetItem *item = UserList->currentItem();
-    return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : 0;
+    return item && item->isSelected() ? m_shownIds.value(UserList->row(item)) : 0;
 }
 
 void TUserManageForm::NewUserBtnClick() {
@@ -216,8 +219,10 @@ void TUserManageForm::DelUserBtnClick() {
     UserData::hideUser(id);
     m_users.removeIf([id](const UserData::Listed &u) { return u.id == id; });
     for (int i = UserList->count() - 1; i >= 0; --i)
-        if (UserList->item(i)->data(Qt::UserRole).toInt() == id)
+        if (m_shownIds.value(i) == id) {
             delete UserList->takeItem(i);
+            m_shownIds.removeAt(i);
+        }
     StatusBar->setText(
         Org::countText(QStringLiteral("Количество пользователей в списке"), UserList->count()));
 }

@@ -67,4 +67,5 @@ private:
 
     PeopleFilter m_filter;
     QList<UserData::Listed> m_users; // the list as loaded, before the search narrows it
+    QList<int> m_shownIds; // the ID of each row of UserList
 };

@@ -1,4 +1,5 @@
 #include "tests/support/ProbeForm.h"
+#include "tests/support/ProxiedClient.h"
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <stdexcept>
 
 using namespace TestSupport;
@@ -168,6 +170,39 @@ private slots:
         DepartmentTree t;
         t.load();
         QCOMPARE(shape(&t), (QStringList{"Организация", "-Склад", "-Цех", "--Участок"}));
+    }
+
+    // A large tree over the network costs no more round trips than a bare
+    // select of the same rows: carrying each parent's name along (a second
+    // wide column) made it nearly twice as many.
+    void largeTreeRoundTrips() {
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Db::Use u(client.connection);
+        const int top = Db::insertReturningId(
+            QStringLiteral("insert into DEPARTMENT (NAME, N_LEVEL, VISIBLE) values (?, 0, 1) returning ID"),
+            {QStringLiteral("Головная")});
+        Db::exec(QStringLiteral("execute block (P integer = ?) as declare i integer = 0; begin "
+                                "while (i < 2000) do begin insert into DEPARTMENT (NAME, N_LEVEL, PARENT_ID, "
+                                "VISIBLE) values ('Отдел ' || :i, 1, :P, 1); i = i + 1; end end"),
+                 {top});
+        const QString bare = QStringLiteral("select ID, NAME, PARENT_ID from DEPARTMENT where VISIBLE=1 "
+                                            "order by N_LEVEL, ID");
+        auto trips = [&client](const std::function<void()> &f) {
+            f(); // prepared first: only the reading counts
+            const qint64 before = client.proxy->roundTrips();
+            f();
+            return client.proxy->roundTrips() - before;
+        };
+        DepartmentTree t;
+        const qint64 tree = trips([&t] { t.load(); });
+        int rows = 0;
+        const qint64 plain = trips([&] { rows = Db::select(bare).size(); });
+        QVERIFY2(tree <= plain, qPrintable(QStringLiteral("%1 > %2").arg(tree).arg(plain)));
+        // Every row shown (the count leaves out the first top node).
+        QCOMPARE(t.departmentCount(), rows - 1);
+        QVERIFY(rows > 2000);
     }
 
     void createInheritsAbbreviationFromGrandparent() {
