@@ -11,116 +11,6 @@ namespace {
 
 using namespace ElementTypes;
 
-// A route: one row per template post, each with the first visible holder of
-// the post, in the template's order. Gives the number of rows written.
-int copyRoute(const QString &table, const QString &key, int liveId, int planElementId) {
-    return Db::execAffected(
-        QStringLiteral("insert into %1 (%2, STEP_ITEM, SECTION_ITEM, USER_ID)"
-                       " select cast(? as integer), R.STEP_ITEM, R.SECTION_ITEM,"
-                       " coalesce((select min(U.ID) from USERS U where U.POST_ID=R.POST_ID and U.POST_ID>0 "
-                       "and U.VISIBLE=1), 0)"
-                       " from DOCUMENT_PLAN_ROUTE R where R.ELEMENT_ID=? and R.ACTUAL=1 order by R.ID")
-            .arg(table, key),
-        {liveId, planElementId});
-}
-
-// Members: every visible holder of the template's posts, once each.
-int copyMembers(const QString &table, const QString &key, int liveId, int planElementId) {
-    return Db::execAffected(
-        QStringLiteral("insert into %1 (%2, USER_ID)"
-                       " select distinct cast(? as integer), U.ID from USERS U, DOCUMENT_PLAN_MEMBERS M"
-                       " where M.ELEMENT_ID=? and M.ACTUAL=1 and U.POST_ID=M.POST_ID and U.POST_ID>0"
-                       " and U.VISIBLE=1 order by 2")
-            .arg(table, key),
-        {liveId, planElementId});
-}
-
-int insertStageRow(const QString &table, int processId, int documentId) {
-    return Db::insertReturningId(
-        QStringLiteral("insert into %1 (DOCUMENT_ID, PROCESS_ID) values (?, ?) returning ID").arg(table),
-        {documentId, processId});
-}
-
-// The mission of a type 1 or 7 element, made from its blank; 0 when nobody
-// visible holds the blank's worker post.
-int createMission(const Element &e, int planElementId, int processId, int documentId, int creatorId) {
-    const Rows blank = Db::select(
-        QStringLiteral("select first 1 B.TITLE, B.DESCRIPTON, U.ID as WORKER_ID, B.FINISH_NEED_DATETIME"
-                       " from MISSION_BLANK B, USERS U where B.ELEMENT_ID=? and U.POST_ID=B.WORKER_POST_ID "
-                       "and U.POST_ID>0"
-                       " and U.VISIBLE=1 order by B.ID, U.ID"),
-        {planElementId});
-    if (blank.isEmpty())
-        return 0;
-    const Row b = blank.first();
-    // An order's mission stands alone; an execution belongs to the document.
-    const QVariant document =
-        e.type == TypeExecution && documentId > 0 ? QVariant(documentId) : Db::nullInt();
-    const int mission = Db::insertReturningId(
-        QStringLiteral("insert into MISSION (TITLE, DESCRIPTION, WORKER_ID, FINISH_NEED_DATETIME, CREATOR_ID,"
-                       " STATUS, PROCESS_ID, DOCUMENT_ID) values (?, ?, ?, ?, ?, 0, ?, ?) returning ID"),
-        {b.value(QStringLiteral("TITLE")), b.value(QStringLiteral("DESCRIPTON")),
-         b.toInt(QStringLiteral("WORKER_ID")), b.value(QStringLiteral("FINISH_NEED_DATETIME")), creatorId,
-         processId, document});
-    Db::exec(
-        QStringLiteral(
-            "insert into MISSION_WORKGROUP (MISSION_ID, USER_ID)"
-            " select distinct cast(? as integer), U.ID from USERS U, MISSION_BLANK_WORKGROUP W"
-            " where W.ELEMENT_ID=? and W.ACTUAL=1 and U.POST_ID=W.POST_ID and U.POST_ID>0 and U.VISIBLE=1"
-            " order by 2"),
-        {mission, planElementId});
-    // The files are copied inside the server, never through the client.
-    Db::exec(QStringLiteral("insert into MISSION_ATTACHMENT (MISSION_ID, ATTACHMENT, FILENAME)"
-                            " select cast(? as integer), ATTACHMENT, FILENAME from MISSION_BLANK_ATTACHMENT"
-                            " where ELEMENT_ID=? and ACTUAL=1 order by ID"),
-             {mission, planElementId});
-    return mission;
-}
-
-void createLiveRow(Element &e, int planElementId, int processId, int documentId, int creatorId) {
-    switch (e.type) {
-    case TypeMission:
-    case TypeExecution:
-        e.liveId = createMission(e, planElementId, processId, documentId, creatorId);
-        e.ready = e.liveId != 0;
-        break;
-    case TypeConsider:
-        e.liveId = insertStageRow(QStringLiteral("CONSIDER"), processId, documentId);
-        e.ready = copyRoute(QStringLiteral("DOCUMENT_CONSIDER_ROUTE"), QStringLiteral("CONSIDER_ID"),
-                            e.liveId, planElementId) > 0;
-        break;
-    case TypeAgree:
-        e.liveId = insertStageRow(QStringLiteral("AGREE"), processId, documentId);
-        e.ready = copyRoute(QStringLiteral("DOCUMENT_AGREE_ROUTE"), QStringLiteral("AGREE_ID"), e.liveId,
-                            planElementId) > 0;
-        break;
-    case TypeSignature:
-        e.liveId = insertStageRow(QStringLiteral("SIGNATURE"), processId, documentId);
-        e.ready = copyMembers(QStringLiteral("DOCUMENT_SIGNATURE_MEMBERS"), QStringLiteral("SIGNATURE_ID"),
-                              e.liveId, planElementId) > 0;
-        break;
-    case TypeExamination:
-        e.liveId = insertStageRow(QStringLiteral("EXAMINATION"), processId, documentId);
-        e.ready = copyMembers(QStringLiteral("DOCUMENT_EXAMINATION_MEMBERS"),
-                              QStringLiteral("EXAMINATION_ID"), e.liveId, planElementId) > 0;
-        break;
-    case TypeRegistration:
-        e.liveId = Db::insertReturningId(
-            QStringLiteral("insert into REGISTRATION (DOCUMENT_ID, PROCESS_ID, USER_ID) values (?, ?,"
-                           " coalesce((select min(U.ID) from USERS U, DOCUMENT_PLAN_REGISTRATION R"
-                           " where R.ELEMENT_ID=? and U.POST_ID=R.POST_ID and U.POST_ID>0 and U.VISIBLE=1), "
-                           "0)) returning ID"),
-            {documentId, processId, planElementId});
-        e.ready = true;
-        break;
-    case TypeArchive:
-        e.ready = true;
-        break;
-    default:
-        break;
-    }
-}
-
 // Each live table with the per-user table that hangs on it.
 struct LiveTable {
     const char *table;
@@ -174,28 +64,31 @@ bool needsDocument(const QList<SchemeElement> &elements) {
 }
 
 Launch prepare(int planId, const QString &title, int documentId, int creatorId) {
+    // One request: the procedure walks the scheme, writes every row and gives
+    // the element list back. Reading the list to its end runs it whole; the
+    // transaction keeps it all or nothing.
     Launch launch;
     Transaction tr;
-    const QList<SchemeElement> scheme = schemeElements(planId);
-    const bool needs = needsDocument(scheme);
-    if (scheme.isEmpty() || (needs && documentId <= 0))
+    const Rows rows = Db::select(
+        QStringLiteral(
+            "select PROCESS_ID, PROCESS_DOC, PLACE, ELEMENT_TYPE, TITLE, LIVE_ID, READY, PLAN_ELEMENT_ID"
+            " from PREPARE_LAUNCH(?, ?, ?, ?)"),
+        {planId, title, documentId, creatorId});
+    tr.commit();
+    if (rows.isEmpty())
         return launch;
-    launch.documentId = needs ? documentId : -1;
-    launch.processId = Db::insertReturningId(
-        QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID, PROCESS_VERSION,"
-                       " PLAN_ID) values (?, ?, ?, 1, ?) returning ID"),
-        {title, launch.documentId, creatorId, planId});
-    int place = 0;
-    for (const SchemeElement &s : scheme) {
+    launch.processId = rows.first().toInt(QStringLiteral("PROCESS_ID"));
+    launch.documentId = rows.first().toInt(QStringLiteral("PROCESS_DOC"));
+    for (const Row r : rows) {
         Element e;
-        e.place = ++place;
-        e.type = s.type;
-        e.title = s.title;
-        e.planElementId = s.id;
-        createLiveRow(e, s.id, launch.processId, launch.documentId, creatorId);
+        e.place = r.toInt(QStringLiteral("PLACE"));
+        e.type = r.toInt(QStringLiteral("ELEMENT_TYPE"));
+        e.title = r.str(QStringLiteral("TITLE"));
+        e.liveId = r.toInt(QStringLiteral("LIVE_ID"));
+        e.ready = r.toInt(QStringLiteral("READY")) != 0;
+        e.planElementId = r.toInt(QStringLiteral("PLAN_ELEMENT_ID"));
         launch.elements.append(e);
     }
-    tr.commit();
     return launch;
 }
 

@@ -45,19 +45,11 @@ struct Launch {
 };
 
 // Writes the process (version 1) and, for every element of the scheme, its
-// live row with the participants its template names:
-// - a route cell's post gives the first visible user who holds it (0 when
-//   none does); a route without rows is not ready;
-// - signing and familiarisation take every visible holder of their posts and
-//   are not ready without one;
-// - a registration takes the first visible holder of its post, or 0;
-// - a mission (types 1 and 7) is made from its blank when a visible user
-//   holds the worker post (the first one works on it), with every visible
-//   holder of the work-group posts and the blank's files; otherwise nothing
-//   is written and the element is not ready;
-// - a dispatch to the archive writes nothing.
-// documentId is the chosen document; it is ignored (-1) for a scheme of
-// missions only. A scheme that needs a document and has none writes nothing.
+// live row with the participants its template names, as one request; who
+// gets what, and when an element is ready, is the schema's
+// PREPARE_LAUNCH_ELEMENT. documentId is the chosen document; it is ignored
+// (-1) for a scheme of missions only. A scheme that needs a document and has
+// none writes nothing (processId 0).
 Launch prepare(int planId, const QString &title, int documentId, int creatorId);
 
 enum class StartOutcome {

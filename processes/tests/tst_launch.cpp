@@ -759,6 +759,57 @@ private slots:
         QCOMPARE(Db::scalar("select STATUS from DOCUMENT where ID=?", {letter}).toInt(), 2);
     }
 
+    // Preparing a launch over the network is one statement however long the
+    // scheme, with every kind of element and a blank's file among them.
+    void prepareIsOneRequest() {
+        ProxiedClient client;
+        if (!client.missing.isEmpty())
+            QSKIP(qPrintable(client.missing));
+        Db::Use u(client.connection);
+        const int root = rootDepartment();
+        const int post = addPost("Юрист", root);
+        const int holder =
+            addUser("Правов Павел Павлович", "law", "x", root, addStatus("Сотрудник"), true, post);
+        const int letter = Db::insertReturningId(
+            "insert into DOCUMENT (NAME, CREATOR_ID, STATUS) values ('Письмо', ?, 0) returning ID", {holder});
+        const int scheme = addPlan("Тридцать элементов");
+        for (int i = 1; i <= 30; ++i) {
+            const int type = i == 30 ? 8 : (i - 1) % 7 + 1;
+            const int e = addPlanElement(scheme, i, type, QStringLiteral("Элемент %1").arg(i));
+            if (type == 2 || type == 3)
+                addRouteCell(e, 1, 1, post);
+            else if (type == 4 || type == 6)
+                addMember(e, post);
+            else if (type == 5)
+                Db::exec("insert into DOCUMENT_PLAN_REGISTRATION (ELEMENT_ID, POST_ID) values (?, ?)",
+                         {e, post});
+            else if (type == 1 || type == 7) {
+                Db::exec(
+                    "insert into MISSION_BLANK (ELEMENT_ID, TITLE, WORKER_POST_ID) values (?, 'Ответ', ?)",
+                    {e, post});
+                Db::exec("insert into MISSION_BLANK_ATTACHMENT (ELEMENT_ID, ATTACHMENT, FILENAME, ACTUAL)"
+                         " values (?, ?, 'бланк.txt', 1)",
+                         {e, QByteArray(100000, 'x')});
+            }
+        }
+
+        Db::resetStatementCount();
+        const qint64 before = client.proxy->roundTrips();
+        const LaunchData::Launch l = LaunchData::prepare(scheme, "Процесс", letter, holder);
+        const qint64 trips = client.proxy->roundTrips() - before;
+        qInfo("launch prepare of 30 elements: %lld statements, %lld round trips", Db::statementCount(),
+              trips);
+        QCOMPARE(Db::statementCount(), qint64(1));
+        QVERIFY2(trips <= 6, qPrintable(QString::number(trips)));
+        QCOMPARE(l.elements.size(), 30);
+        QVERIFY(std::all_of(l.elements.cbegin(), l.elements.cend(), [](const LaunchData::Element &e) {
+            return e.ready && (e.type == 8) == (e.liveId == 0);
+        }));
+        QCOMPARE(count("MISSION_ATTACHMENT a join MISSION m on m.ID=a.MISSION_ID",
+                       "m.PROCESS_ID=? and octet_length(a.ATTACHMENT)=100000", {l.processId}),
+                 9);
+    }
+
     // "Готово / Запуск" reads the document again: one deleted, registered or
     // archived at another workplace since it was picked, or launched there
     // meanwhile (also by a scheme that starts with a mission and leaves the
