@@ -7,16 +7,14 @@
 // the prefix number built from a card's template.
 //
 // Counters are rows (one per card; one per card, department and template)
-// advanced by "update ... set USE_COUNT=USE_COUNT+1 ... returning USE_COUNT"
-// inside the caller's transaction. The update locks the row until the
-// caller commits or rolls back, so a second client waits and then counts on
-// from the committed value: no number is ever issued twice, and a number of
-// a document that was not written after all is issued again.
+// advanced inside the caller's transaction. The update locks the row until
+// the caller commits or rolls back, so a second client waits and then counts
+// on from the committed value: no number is ever issued twice, and a number
+// of a document that was not written after all is issued again. The prefix
+// number's rules (codes, abbreviation, counters, lengths) are the database's
+// ISSUE_NUMBER; the registration uses it too.
 namespace Numbering {
 
-inline const QString kDepartmentCode = QStringLiteral("$ПДР$");
-inline const QString kCardCounterCode = QStringLiteral("$ОБЩСЧ$");
-inline const QString kDepartmentCounterCode = QStringLiteral("$ПДРСЧ$");
 inline constexpr int kMaxNumberLength = 255; // DOCUMENT.PREFIX_NUMBER
 
 // A number that the document could not keep (or a template that no counter
@@ -34,27 +32,11 @@ private:
     qsizetype m_length;
 };
 
-// Which codes a template uses, read as the expansion reads it.
-struct Codes {
-    bool department = false;
-    bool cardCounter = false;
-    bool departmentCounter = false;
-};
-Codes codesOf(const QString &prefixFormat);
-
-// Replaces every code of the template left to right, without looking again
-// at what was put in; everything else is copied unchanged.
-QString expand(const QString &prefixFormat, const QString &abbreviation, int cardCount, int departmentCount);
-
-// The abbreviation "$ПДР$" stands for: the department's own, or the nearest
-// ancestor's when its own is empty; empty when the department is not visible.
-QString departmentAbbreviation(int departmentId);
-
 // Issues the next prefix number of the card for a template and the issuing
 // user's department: the counters the template uses advance by one. Call it
-// inside the transaction that stores the number (it joins it; alone it runs
-// in one of its own). An empty template gives an empty number and advances
-// nothing. Throws NumberTooLong when the number would not fit.
+// inside the transaction that stores the number (it joins it; alone it is
+// one request, committed by itself). An empty template gives an empty number
+// and advances nothing. Throws NumberTooLong when the number would not fit.
 QString issueNumber(int cardId, int departmentId, const QString &prefixFormat);
 
 // The next running number of documents of the card (1 for the first), in

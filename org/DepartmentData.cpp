@@ -128,14 +128,6 @@ Dept byName(const QString &name) {
     return d;
 }
 
-QString abbreviationOf(int id) {
-    const Rows r = Db::select(
-        QStringLiteral("select ABBREVIATE, PARENT_ID from DEPARTMENT where ID=? and VISIBLE=1"), {id});
-    if (r.isEmpty())
-        return {};
-    return walkUp(r.first().str("ABBREVIATE"), r.first().toInt("PARENT_ID"), !r.first().isNull("PARENT_ID"));
-}
-
 Outcome create(const QString &name, const QString &abbreviate, const QString &parentName) {
     Outcome result;
     try {

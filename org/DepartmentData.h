@@ -14,10 +14,6 @@ struct Dept {
     QString abbreviate;
 };
 Dept byName(const QString &name);
-// The abbreviation of the visible department with that ID, inherited from the
-// nearest ancestor that has one when its own is empty; empty when the
-// department is not visible or no ancestor has one.
-QString abbreviationOf(int id);
 
 enum class Outcome {
     Done,

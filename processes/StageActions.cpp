@@ -14,7 +14,7 @@ namespace {
 enum : int { Positive = 1, Negative = 2, WithRemarks = 3 };
 
 // Outcome codes of the procedures.
-enum : int { kDone = 0, kHandled = 1, kRegistered = 2, kNeedsNumber = 3, kIssueNumber = 4 };
+enum : int { kDone = 0, kHandled = 1, kRegistered = 2, kNeedsNumber = 3, kNumberTooLong = 4 };
 
 // One attempt of an action is one transaction. An action that finds its
 // rows locked by another client waits for it and, once that client has
@@ -154,19 +154,13 @@ bool issuesNumber(int documentId) {
 
 Result registerDocument(const Actor &a, const QString &typedNumber) {
     const QString typed = typedNumber.trimmed().left(Numbering::kMaxNumberLength);
-    const QString sql = QStringLiteral("execute procedure REGISTER_DOCUMENT(?, ?, ?, ?, ?)");
     return inTransaction([&] {
-        const Rows first = Db::select(sql, {a.documentId, a.userId, a.stateStep, Db::nullText(), typed});
-        if (first.isEmpty() || first.first().toInt(QStringLiteral("OUTCOME")) != kIssueNumber)
-            return resultOf(first);
-        // The card issues the number: its counters advance in this
-        // transaction, which holds the registration element locked.
-        const Row d = first.first();
-        const QString issued = Numbering::issueNumber(d.toInt(QStringLiteral("CARD_ID")),
-                                                      d.toInt(QStringLiteral("DEPARTMENT_ID")),
-                                                      d.str(QStringLiteral("TEMPLATE")));
-        return resultOf(Db::select(sql, {a.documentId, a.userId, a.stateStep,
-                                         issued.trimmed().isEmpty() ? QStringLiteral("") : issued, typed}));
+        const Rows rows = Db::select(QStringLiteral("execute procedure REGISTER_DOCUMENT(?, ?, ?, ?)"),
+                                     {a.documentId, a.userId, a.stateStep, typed});
+        if (!rows.isEmpty() && rows.first().toInt(QStringLiteral("OUTCOME")) == kNumberTooLong)
+            throw Numbering::NumberTooLong(rows.first().toInt(QStringLiteral("TOO_LONG")),
+                                           rows.first().toInt(QStringLiteral("TEMPLATE_ITSELF")) == 1);
+        return resultOf(rows);
     });
 }
 

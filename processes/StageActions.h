@@ -66,11 +66,13 @@ Result examine(const Actor &a);
 // Registration. The document's card issues the number itself when it numbers
 // documents and has a template; otherwise the registrar types it.
 bool issuesNumber(int documentId);
-// Gives the document its number (issued here, inside the same transaction,
-// when the card issues it; otherwise, or when the template comes out empty,
-// typedNumber; NeedsNumber when that is empty too) and completes the
-// registration element. A document that already has a number is refused
-// with Registered and the number it has, so no two registrars both number it.
+// Gives the document its number (issued here, in the same request and
+// transaction, when the card issues it; otherwise, or when the template
+// comes out empty, typedNumber; NeedsNumber when that is empty too) and
+// completes the registration element. A document that already has a number
+// is refused with Registered and the number it has, so no two registrars
+// both number it. Throws Numbering::NumberTooLong, having written nothing,
+// when the issued number would not fit.
 Result registerDocument(const Actor &a, const QString &typedNumber = QString());
 
 // "Отменить": the document is cancelled and its process interrupted: every

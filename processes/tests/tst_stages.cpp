@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "cards/Numbering.h"
 #include "core/Db.h"
 #include "core/TChildForm.h"
 #include "core/TGenMDIForm.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace TestSupport;
@@ -311,6 +313,26 @@ private slots:
         QCOMPARE(Db::scalar("select PREFIX_NUMBER from DOCUMENT where ID=?", {f.doc}).toString(),
                  QStringLiteral("12/к"));
         QCOMPARE(docStatus(f.doc), 5);
+    }
+
+    // The card's number would not fit the document once the counter has
+    // moved: the registration is refused with the reason, and neither the
+    // document, the element nor the counter changes.
+    void registrationNumberTooLong() {
+        const QString format = QStringLiteral("$ОБЩСЧ$") + QString(247, QChar(u'x'));
+        const Fixture f = start(5, {}, 6, true, format);
+        Db::exec("insert into DOCUMENT_PREFIX (DOCUMENT_CARD_ID, DEPARTMENT_ID, PREFIX_FORMAT, USE_COUNT)"
+                 " values (?, 0, ?, 99999999)",
+                 {card, format});
+        QVERIFY_THROWS_EXCEPTION(Numbering::NumberTooLong, StageActions::registerDocument(actor(f, 'A')));
+        QVERIFY(Db::scalar("select PREFIX_NUMBER from DOCUMENT where ID=?", {f.doc}).isNull());
+        QCOMPARE(status("REGISTRATION", f.row), 1);
+        QCOMPARE(count("DOCUMENT_ACTIONS", f.doc), 0);
+        QCOMPARE(
+            Db::scalar("select USE_COUNT from DOCUMENT_PREFIX where DOCUMENT_CARD_ID=? and PREFIX_FORMAT=?",
+                       {card, format})
+                .toInt(),
+            99999999);
     }
 
     // Another user finished the step (or the author interrupted the process)
@@ -713,7 +735,8 @@ private slots:
     void firstActionAfterLogin_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("people");
-        QTest::addColumn<QChar>("what"); // + vote, ~ remarks, r registration, x "Отменить"
+        // + vote, ~ remarks, r registration with a typed number, n one issuing it, x "Отменить"
+        QTest::addColumn<QChar>("what");
         QTest::addColumn<bool>("completes");
         QTest::newRow("agreement vote") << 3 << "1.1:A 1.2:B" << QChar('+') << false;
         QTest::newRow("vote starting the next step") << 3 << "1.1:A 2.1:B" << QChar('+') << false;
@@ -721,6 +744,7 @@ private slots:
         QTest::newRow("remarks completing a signing") << 4 << "A" << QChar('~') << true;
         QTest::newRow("familiarisation") << 6 << "AB" << QChar('+') << false;
         QTest::newRow("registration with a typed number") << 5 << "" << QChar('r') << true;
+        QTest::newRow("registration with an issued number") << 5 << "" << QChar('n') << true;
         QTest::newRow("interruption") << 3 << "1.1:A" << QChar('x') << true;
     }
     void firstActionAfterLogin() {
@@ -731,7 +755,7 @@ private slots:
         Fixture f;
         {
             Db::Use u(client->connection);
-            f = start(type, people, 6);
+            f = start(type, people, 6, what == 'n', QStringLiteral("ВХ-$ПДР$-$ПДРСЧ$/$ОБЩСЧ$"));
         }
         // A new login through the proxy: nothing of it is prepared yet.
         DbConfig cfg = client->server.config();
@@ -745,6 +769,8 @@ private slots:
         StageActions::Result r;
         if (what == 'r')
             r = StageActions::registerDocument(a, QStringLiteral("12/к"));
+        else if (what == 'n')
+            r = StageActions::registerDocument(a);
         else if (what == 'x')
             r = StageActions::shelve(a);
         else if (type == 3)
@@ -767,6 +793,12 @@ private slots:
         else
             QCOMPARE(status(stageTable(type), f.row), 1);
         QCOMPARE(count("DOCUMENT_ACTIONS", f.doc), 1);
+        if (what == 'n') {
+            QVERIFY2(QRegularExpression(QStringLiteral("^ВХ-.*-\\d+/\\d+$")).match(r.number).hasMatch(),
+                     qPrintable(r.number));
+            QCOMPARE(Db::scalar("select PREFIX_NUMBER from DOCUMENT where ID=?", {f.doc}).toString(),
+                     r.number);
+        }
     }
 };
 
