@@ -1,5 +1,6 @@
 #!/bin/bash
-# Create an ORVELIN database from db/schema.sql and db/catalogue.sql
+# Create an ORVELIN database from db/schema.sql, the steps in db/upgrades/
+# and db/catalogue.sql
 # (and db/demo.sql with --demo).
 #
 #   scripts/create-db.sh [--demo] [--force] TARGET
@@ -50,7 +51,10 @@ db_prog=create-db
 # shellcheck source=db-common.sh
 source "$script_dir/db-common.sh"
 db_dir="$(cd "$script_dir/../db" && pwd)"
-sql_files=("$db_dir/schema.sql" "$db_dir/catalogue.sql")
+# The procedures live only in the upgrade steps; every step is idempotent,
+# so a new database takes them all after the tables.
+mapfile -t steps < <(LC_ALL=C ls -1 "$db_dir"/upgrades/[0-9][0-9][0-9][0-9]-*.sql 2>/dev/null)
+sql_files=("$db_dir/schema.sql" "${steps[@]}" "$db_dir/catalogue.sql")
 [[ $demo -eq 1 ]] && sql_files+=("$db_dir/demo.sql")
 for f in "${sql_files[@]}"; do
     [[ -r "$f" ]] || die "missing $f"
@@ -87,10 +91,12 @@ fi
     echo "SET BAIL ON;"
     echo "CREATE DATABASE $(quote "$target") USER $(quote "$db_user") PASSWORD $(quote "$db_password")"
     echo "  PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8;"
+    # A commit after each file: a step's guards must see what the files
+    # before it made, which a transaction begun earlier would not.
     for f in "${sql_files[@]}"; do
         echo "INPUT $(quote "$f");"
+        echo "COMMIT;"
     done
-    echo "COMMIT;"
 } >"$work_dir/create.sql"
 
 start=$SECONDS
