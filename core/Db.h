@@ -198,3 +198,18 @@ private:
     bool m_done = false;
     quint64 m_epoch = 0;
 };
+
+// Runs the work, which opens its own transaction, up to `attempts` times: a
+// client that waited for another one's lock is refused by the engine once
+// that one commits, and the next attempt reads what it wrote. Any other
+// error, or the last conflict, goes to the caller.
+template <class F> auto retryOnConflict(int attempts, F work) -> decltype(work()) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const DbError &e) {
+            if (attempt >= attempts || !e.isUpdateConflict())
+                throw;
+        }
+    }
+}

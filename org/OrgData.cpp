@@ -11,10 +11,6 @@ bool isDuplicate(const DbError &e) {
     return e.isUniqueViolation();
 }
 
-bool isConflict(const DbError &e) {
-    return e.isUpdateConflict();
-}
-
 bool violates(const DbError &e, const char *indexName) {
     return isDuplicate(e) && e.text().contains(QLatin1String(indexName), Qt::CaseInsensitive);
 }

@@ -12,8 +12,6 @@ namespace OrgData {
 
 // A second visible row with a name that must be unique (a unique index).
 bool isDuplicate(const DbError &e);
-// Another client held or changed a row this transaction locks or writes.
-bool isConflict(const DbError &e);
 // Whether the refused key was that of the named unique index.
 bool violates(const DbError &e, const char *indexName);
 
@@ -33,23 +31,17 @@ inline constexpr int kAttempts = 4;
 // a row the work locks, the whole work runs again from the start: it reads
 // again everything it decides on, so the decision follows what is stored.
 template <class F> auto inTransaction(F work) -> decltype(work()) {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            Transaction t;
-            if constexpr (std::is_void_v<decltype(work())>) {
-                work();
-                t.commit();
-                return;
-            } else {
-                auto result = work();
-                t.commit();
-                return result;
-            }
-        } catch (const DbError &e) {
-            if (attempt >= kAttempts || !isConflict(e))
-                throw;
+    return retryOnConflict(kAttempts, [&] {
+        Transaction t;
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            t.commit();
+        } else {
+            auto result = work();
+            t.commit();
+            return result;
         }
-    }
+    });
 }
 
 // Runs a write that a unique index may refuse, as one transaction: the loser

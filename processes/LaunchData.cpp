@@ -109,21 +109,16 @@ StartOutcome start(int processId, const QList<Element> &elements) {
     calls.append(ProcedureCall{QStringLiteral("START_LAUNCH"), {processId}, 1});
     // Run again from the start when another client held the document: the
     // checks then see what it did.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            switch (Db::callAll(calls).value(0)) {
-            case 1:
-                return StartOutcome::NotProject;
-            case 2:
-                return StartOutcome::AlreadyRunning;
-            default:
-                return StartOutcome::Started;
-            }
-        } catch (const DbError &e) {
-            if (attempt >= OrgData::kAttempts || !OrgData::isConflict(e))
-                throw;
+    return retryOnConflict(OrgData::kAttempts, [&] {
+        switch (Db::callAll(calls).value(0)) {
+        case 1:
+            return StartOutcome::NotProject;
+        case 2:
+            return StartOutcome::AlreadyRunning;
+        default:
+            return StartOutcome::Started;
         }
-    }
+    });
 }
 
 bool cancel(int processId) {

@@ -16,24 +16,17 @@ enum : int { Positive = 1, Negative = 2, WithRemarks = 3 };
 // Outcome codes of the procedures.
 enum : int { kDone = 0, kHandled = 1, kRegistered = 2, kNeedsNumber = 3, kNumberTooLong = 4 };
 
-// One attempt of an action is one transaction. An action that finds its
-// rows locked by another client waits for it and, once that client has
-// committed, is refused by the engine; it is then made again from the start,
-// now reading what that client wrote.
+// One attempt of an action is one transaction, committed only when the
+// action was done; a conflict with another client runs it again from the
+// start, now reading what that client wrote.
 Result inTransaction(const std::function<Result()> &body) {
-    constexpr int kAttempts = 8;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            Transaction tr;
-            const Result r = body();
-            if (r.outcome == Outcome::Done)
-                tr.commit();
-            return r;
-        } catch (const DbError &e) {
-            if (attempt >= kAttempts || !e.isUpdateConflict())
-                throw;
-        }
-    }
+    return retryOnConflict(8, [&] {
+        Transaction tr;
+        const Result r = body();
+        if (r.outcome == Outcome::Done)
+            tr.commit();
+        return r;
+    });
 }
 
 Result resultOf(const Rows &rows) {
@@ -66,19 +59,16 @@ QVariant remarkParam(const QString *text) {
     return text ? QVariant(remarkHtml(*text)) : Db::nullText();
 }
 
-Result routeVote(const Actor &a, int elementType, int vote, const QString *text = nullptr) {
+// A vote on a route (consideration, agreement) or by a member (signing,
+// familiarisation): one procedure each.
+// The procedure name is the program's own, never input.
+constexpr const char *kRoute = "STAGE_ROUTE_VOTE";
+constexpr const char *kMember = "STAGE_MEMBER_VOTE";
+Result vote(const char *procedure, const Actor &a, int elementType, int code, const QString *text = nullptr) {
     return inTransaction([&] {
         return resultOf(
-            Db::select(QStringLiteral("execute procedure STAGE_ROUTE_VOTE(?, ?, ?, ?, ?, ?)"),
-                       {a.documentId, a.userId, a.stateStep, elementType, vote, remarkParam(text)}));
-    });
-}
-
-Result memberVote(const Actor &a, int elementType, int vote, const QString *text = nullptr) {
-    return inTransaction([&] {
-        return resultOf(
-            Db::select(QStringLiteral("execute procedure STAGE_MEMBER_VOTE(?, ?, ?, ?, ?, ?)"),
-                       {a.documentId, a.userId, a.stateStep, elementType, vote, remarkParam(text)}));
+            Db::select(QStringLiteral("execute procedure %1(?, ?, ?, ?, ?, ?)").arg(QLatin1String(procedure)),
+                       {a.documentId, a.userId, a.stateStep, elementType, code, remarkParam(text)}));
     });
 }
 
@@ -118,31 +108,31 @@ QString remarkHtml(const QString &text) {
 }
 
 Result considerToWork(const Actor &a, const QString &resolution) {
-    return routeVote(a, 2, Positive, &resolution);
+    return vote(kRoute, a, 2, Positive, &resolution);
 }
 
 Result considerToArchive(const Actor &a) {
-    return routeVote(a, 2, Negative);
+    return vote(kRoute, a, 2, Negative);
 }
 
 Result agree(const Actor &a) {
-    return routeVote(a, 3, Positive);
+    return vote(kRoute, a, 3, Positive);
 }
 
 Result objectToAgreement(const Actor &a, Objection kind, const QString &text) {
-    return routeVote(a, 3, objectionVote(kind), &text);
+    return vote(kRoute, a, 3, objectionVote(kind), &text);
 }
 
 Result sign(const Actor &a) {
-    return memberVote(a, 4, Positive);
+    return vote(kMember, a, 4, Positive);
 }
 
 Result objectToSigning(const Actor &a, Objection kind, const QString &text) {
-    return memberVote(a, 4, objectionVote(kind), &text);
+    return vote(kMember, a, 4, objectionVote(kind), &text);
 }
 
 Result examine(const Actor &a) {
-    return memberVote(a, 6, Positive);
+    return vote(kMember, a, 6, Positive);
 }
 
 bool issuesNumber(int documentId) {

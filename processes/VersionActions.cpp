@@ -212,17 +212,7 @@ int currentProcess(int documentId) {
 }
 
 Result restart(const Request &r) {
-    // A client that waited for another one's lock is refused by the engine
-    // once that one commits; the next attempt reads what it wrote.
-    constexpr int kAttempts = 8;
-    for (int n = 1;; ++n) {
-        try {
-            return attempt(r);
-        } catch (const DbError &e) {
-            if (n >= kAttempts || !e.isUpdateConflict())
-                throw;
-        }
-    }
+    return retryOnConflict(8, [&] { return attempt(r); });
 }
 
 } // namespace VersionActions
