@@ -25,8 +25,15 @@ int checkAtLogin(TLoginForm *login) {
     Msg::Recorder quiet;
     TDM *dm = TDM::instance();
     const bool shown = login->isVisible();
-    const bool open = shown && dm->OpenDatabase();
-    if (open)
+    bool open = shown && dm->OpenDatabase();
+    // With personal accounts nobody has logged in yet: a server that
+    // answered over an encrypted connection and asked for the login is all
+    // there is to check.
+    const bool answered = shown && !open && dm->lastOpenLoginRefused();
+    if (answered) {
+        open = true;
+        std::printf("ORVELIN: окно входа показано, сервер базы данных отвечает (личные учётные записи)\n");
+    } else if (open)
         std::printf("ORVELIN: окно входа показано, база данных открыта\n");
     else if (!shown)
         std::printf("ORVELIN: окно входа не показано\n");

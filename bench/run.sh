@@ -33,6 +33,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 "$root/scripts/setup.sh"
+# The private server's SYSDBA password belongs to this set-up alone.
+export ORVELIN_DB_PASSWORD=${ORVELIN_DB_PASSWORD:-brolvecit}
 server="$root/build/fbbench"
 "$root/scripts/fbserver.sh" stop "$server"
 rm -rf "$server"

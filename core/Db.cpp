@@ -524,8 +524,13 @@ struct DbConnection::Impl {
         b->insertString(&st, isc_dpb_password, cfg.password.toUtf8().constData());
         b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         b->insertTag(&st, isc_dpb_utf8_filename);
-        if (remote())
+        if (!cfg.role.isEmpty())
+            b->insertString(&st, isc_dpb_sql_role_name, cfg.role.toUtf8().constData());
+        if (remote()) {
             b->insertInt(&st, isc_dpb_connect_timeout, qBound(1, cfg.callTimeout, 30));
+            // Never in clear: a server that does not encrypt the wire is refused.
+            b->insertString(&st, isc_dpb_config, "WireCrypt = Required");
+        }
         const unsigned char *p = b->getBuffer(&st);
         std::vector<unsigned char> v(p, p + b->getBufferLength(&st));
         b->dispose();
@@ -1323,6 +1328,10 @@ bool DbConnection::isOpen() const {
 
 QString DbConnection::hostName() const {
     return d->cfg.hostName;
+}
+
+const DbConfig &DbConnection::config() const {
+    return d->cfg;
 }
 
 DbConnection &Db::connection() {

@@ -110,6 +110,8 @@ public:
     void close();
     bool isOpen() const;
     QString hostName() const;
+    // What the connection was opened with (the account of a personal login).
+    const DbConfig &config() const;
 
 private:
     friend class Db;

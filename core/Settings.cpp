@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Ini.h"
+#include "Paths.h"
 
 namespace {
 const QString kSettings = QStringLiteral("settings.ini");
@@ -33,10 +34,27 @@ DbConfig DbConfig::load() {
     c.database = ini.readString(kCommon, QStringLiteral("Database"));
     c.port = ini.readInt(kCommon, QStringLiteral("Port"), 3050);
     c.user = ini.readString(kCommon, QStringLiteral("ServerUser"), QStringLiteral("SYSDBA"));
-    c.password = ini.readString(kCommon, QStringLiteral("ServerPassword"), QStringLiteral("brolvecit"));
+    c.password = ini.readString(kCommon, QStringLiteral("ServerPassword"));
+    if (ini.readString(kCommon, QStringLiteral("Authentication"))
+            .trimmed()
+            .compare(QLatin1String("Server"), Qt::CaseInsensitive) == 0)
+        c.auth = Auth::Server;
     c.callTimeout = qBound(1, ini.readInt(kCommon, QStringLiteral("CallTimeout"), 30), 3600);
     c.lockTimeout = qBound(1, ini.readInt(kCommon, QStringLiteral("LockTimeout"), 10), 3600);
     return c;
+}
+
+QString DbConfig::missingPassword() const {
+    if (hostName.isEmpty() || auth == Auth::Server || !password.isEmpty())
+        return {};
+    const Paths::Places places = Paths::current();
+    QString where = places.configIni;
+    if (!places.systemConfigIni.isEmpty())
+        where = places.systemConfigIni + QStringLiteral(" (или ") + places.configIni + QLatin1Char(')');
+    return QStringLiteral("Не задан пароль учётной записи сервера.\n"
+                          "Укажите его в файле %1: раздел [Common], ключ ServerPassword, "
+                          "или включите личные учётные записи сервера (ключ Authentication=Server).")
+        .arg(where);
 }
 
 QString vendorServer() {

@@ -4,6 +4,7 @@
 #include "Msg.h"
 #include "Paths.h"
 #include "SchemaVersion.h"
+#include "ServerAccounts.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -145,17 +146,37 @@ void TDM::close() {
         g_connection->close();
 }
 
-bool TDM::OpenDatabase() {
-    const DbConfig cfg = DbConfig::load();
+bool TDM::OpenDatabase(const QString &login, const QString &password) {
+    DbConfig cfg = DbConfig::load();
     close();
     m_lastError.clear();
     m_busy = false;
     m_schemaMismatch = false;
+    m_loginRefused = false;
     auto fail = [this](const QString &text) {
         m_lastError = text;
         Msg::plain(text);
         return false;
     };
+    if (cfg.personalAccounts()) {
+        // The typed login is the account; a name no account can have is
+        // refused like a wrong password, without asking the server.
+        cfg.user = ServerAccounts::accountName(login);
+        cfg.password = password;
+        cfg.role = QString::fromLatin1(kAccountRole);
+        if (login.isEmpty()) {
+            // Only whether the server answers, encrypted, and asks for a
+            // login (the installation check): an account nobody has.
+            cfg.user = QStringLiteral("ORVELIN_NOBODY");
+            cfg.password = QStringLiteral("-");
+        } else if (cfg.user.isEmpty() || password.isEmpty()) {
+            m_loginRefused = true;
+            m_lastError = QStringLiteral("Неверный логин или пароль.");
+            return false;
+        }
+    } else if (const QString missing = cfg.missingPassword(); !missing.isEmpty()) {
+        return fail(missing);
+    }
     if (!cfg.hostName.isEmpty()) {
         // The client library waits long for a host that does not answer;
         // find that out quickly first.
@@ -184,7 +205,35 @@ bool TDM::OpenDatabase() {
             m_busy = true;
             return fail(QStringLiteral("База данных уже открыта в другой копии программы.\n\n") + e.text());
         }
+        if (cfg.personalAccounts() && e.code() == isc_login) {
+            m_loginRefused = true;
+            m_lastError = e.text();
+            return false;
+        }
+        if (e.code() == isc_wirecrypt_incompatible || e.code() == isc_miss_wirecrypt)
+            return fail(QStringLiteral("Сервер %1 не шифрует соединение, а программа работает с сервером "
+                                       "только по зашифрованному соединению.\n"
+                                       "Администратору: включите WireCrypt = Required в firebird.conf "
+                                       "сервера и используйте проверку паролей Srp.\n\n%2")
+                            .arg(cfg.hostName, e.text()));
         return fail(e.text());
+    }
+    // An account the server knows but that does not hold ORVELIN's role is
+    // attached without it and may read nothing: it is no user of the program.
+    if (cfg.personalAccounts()) {
+        QString role;
+        try {
+            role = Db::scalar(QStringLiteral("select current_role from rdb$database")).toString().trimmed();
+        } catch (const DbError &e) {
+            close();
+            return fail(e.text());
+        }
+        if (role != QLatin1String(kAccountRole)) {
+            close();
+            m_loginRefused = true;
+            m_lastError = QStringLiteral("Учётная запись сервера не относится к пользователям программы.");
+            return false;
+        }
     }
     // Before any other query: a database of another schema version would
     // fail later, on a missing column, far from the cause.

@@ -18,7 +18,11 @@ public:
     // version. On failure the client library's text is shown in a plain box
     // (a version mismatch in a warning naming the upgrade command) and the
     // connection stays closed.
-    bool OpenDatabase();
+    // With personal server accounts (Authentication=Server) the connection
+    // is the typed login's own; otherwise both are ignored and config.ini's
+    // account serves. A wrong login or password refused by the server shows
+    // no box: lastOpenLoginRefused() tells the caller.
+    bool OpenDatabase(const QString &login = {}, const QString &password = {});
     bool isOpen() const;
     void close();
     // The error of the last failed open, for callers that report it themselves.
@@ -29,6 +33,8 @@ public:
     // The last failed open found a database of another schema version; the
     // box that said so, naming what to do, has been shown.
     bool lastOpenSchemaMismatch() const { return m_schemaMismatch; }
+    // The last failed open was refused by the server for the login or password.
+    bool lastOpenLoginRefused() const { return m_loginRefused; }
 
     // Prepares this user's private engine folder for the embedded engine:
     // called before the client library is first used.
@@ -41,4 +47,5 @@ private:
     QString m_lastError;
     bool m_busy = false;
     bool m_schemaMismatch = false;
+    bool m_loginRefused = false;
 };

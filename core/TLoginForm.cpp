@@ -2,12 +2,16 @@
 
 #include "Db.h"
 #include "Ini.h"
+#include "LoginThrottle.h"
 #include "Msg.h"
 #include "Password.h"
 #include "Paths.h"
+#include "ServerAccounts.h"
 #include "Session.h"
+#include "Settings.h"
 #include "TAboutForm.h"
 #include "TDM.h"
+#include "TNewPasswordForm.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -20,6 +24,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+const QString kWrongLogin =
+    QStringLiteral("Неверный логин или пароль!\nПроверьте правильность написания логина.\n"
+                   "Убедитесь, что пароль вводится на нужном языке.\n"
+                   "Посмотрите, не нажат ли [Caps Lock].");
+} // namespace
 
 TLoginForm::TLoginForm(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TLoginForm"));
@@ -170,8 +181,14 @@ void TLoginForm::OKBtnClick() {
                    QStringLiteral("Пояснение"));
         return;
     }
+    const bool personal = DbConfig::load().personalAccounts();
     TDM *dm = TDM::instance();
-    if (!dm->OpenDatabase()) {
+    if (!dm->OpenDatabase(login, password)) {
+        if (personal && dm->lastOpenLoginRefused()) {
+            // The server checked the password and keeps its own verifier.
+            Msg::error(kWrongLogin);
+            return;
+        }
         m_databaseMissing = true;
         // A database of another version: the one box already said what to do.
         if (dm->lastOpenSchemaMismatch()) {
@@ -185,17 +202,25 @@ void TLoginForm::OKBtnClick() {
         reject();
         return;
     }
-    // The login goes in as typed, bound as a parameter; the password is
-    // checked against the stored salted hash. A login longer than the column
-    // can belong to nobody (and would not fit the parameter).
-    const Rows rows =
-        login.size() > kMaxLoginLength
-            ? Rows()
-            : Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
-                                        "PARENT_ID, N_LEVEL, PAROLE from USERS, DEPARTMENT "
-                                        "where LOGIN=? and USERS.VISIBLE=1 "
-                                        "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
-                         {login});
+    // A login that waits after wrong passwords gets no answer about the
+    // password, whoever types it.
+    if (const int wait = LoginThrottle::secondsToWait(login); wait > 0) {
+        if (personal)
+            dm->close();
+        Msg::error(LoginThrottle::waitMessage(wait));
+        return;
+    }
+    const Rows rows = personal ? accountUser() : passwordUsers(login);
+    if (personal) {
+        // The server let the account in; it must be a visible ORVELIN user too.
+        if (rows.isEmpty()) {
+            dm->close();
+            Msg::error(kWrongLogin);
+            return;
+        }
+        finishLogin(rows.first(), login, password);
+        return;
+    }
     // A login nobody has costs one verification as well, so the answer
     // time does not tell which logins exist.
     if (rows.isEmpty())
@@ -213,13 +238,56 @@ void TLoginForm::OKBtnClick() {
             } catch (const DbError &) {
             }
         }
-        session().logIn(r);
-        accept();
+        finishLogin(r, login, password);
         return;
     }
-    Msg::error(QStringLiteral("Неверный логин или пароль!\nПроверьте правильность написания логина.\n"
-                              "Убедитесь, что пароль вводится на нужном языке.\n"
-                              "Посмотрите, не нажат ли [Caps Lock]."));
+    const int wait = LoginThrottle::failed(login);
+    Msg::error(wait > 0 ? LoginThrottle::waitMessage(wait) : kWrongLogin);
+}
+
+Rows TLoginForm::passwordUsers(const QString &login) {
+    // The login goes in as typed, bound as a parameter; the password is
+    // checked against the stored salted hash. A login longer than the column
+    // can belong to nobody (and would not fit the parameter).
+    if (login.size() > kMaxLoginLength)
+        return {};
+    return Db::select(
+        QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
+                       "PARENT_ID, N_LEVEL, PAROLE, MUST_CHANGE_PASSWORD from USERS, DEPARTMENT "
+                       "where LOGIN=? and USERS.VISIBLE=1 "
+                       "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"),
+        {login});
+}
+
+Rows TLoginForm::accountUser() {
+    // The user row is found by the account the server let in.
+    return Db::select(QStringLiteral("select USERS.ID, USERS.NAME, USERS.STATUS_ID, USERS.DEPARTMENT_ID, "
+                                     "PARENT_ID, N_LEVEL, MUST_CHANGE_PASSWORD from USERS, DEPARTMENT "
+                                     "where upper(LOGIN)=current_user and USERS.VISIBLE=1 "
+                                     "and USERS.DEPARTMENT_ID=DEPARTMENT.ID order by USERS.ID"));
+}
+
+void TLoginForm::finishLogin(const Row &user, const QString &login, const QString &password) {
+    LoginThrottle::succeeded(login);
+    if (user.toInt(QStringLiteral("MUST_CHANGE_PASSWORD")) == 1) {
+        // A default password given by an administrator is replaced before anything else.
+        const std::optional<QString> fresh = TNewPasswordForm::ask(this, password);
+        if (!fresh) {
+            if (DbConfig::load().personalAccounts())
+                TDM::instance()->close();
+            return;
+        }
+        const int id = user.toInt(QStringLiteral("ID"));
+        if (DbConfig::load().personalAccounts()) {
+            ServerAccounts::changeOwnPassword(*fresh);
+            Db::exec(QStringLiteral("update USERS set MUST_CHANGE_PASSWORD=0 where ID=?"), {id});
+        } else {
+            Db::exec(QStringLiteral("update USERS set PAROLE=?, MUST_CHANGE_PASSWORD=0 where ID=?"),
+                     {Password::hash(*fresh), id});
+        }
+    }
+    session().logIn(user);
+    accept();
 }
 
 void TLoginForm::CancelBtnClick() {

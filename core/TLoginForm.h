@@ -6,8 +6,11 @@ class QLineEdit;
 class QPushButton;
 class ClickableLabel;
 class CaptionBar;
+class Row;
+class Rows;
 
-// The login window: checks the login and password against USERS and fills the session.
+// The login window: checks the login and password (against USERS, or by
+// attaching with the user's own server account) and fills the session.
 class TLoginForm : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,9 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    static Rows passwordUsers(const QString &login);
+    static Rows accountUser();
+    void finishLogin(const Row &user, const QString &login, const QString &password);
     void LoginChange(const QString &text);
     void loadRememberedLogins();
     CaptionBar *m_caption;

@@ -66,6 +66,8 @@ CREATE TABLE USERS (
        creation, which is unique among visible users; a name given later by
        editing may repeat another's (0). */
     UNIQUE_NAME   INTEGER DEFAULT 0,
+    /* 1 after a default password was given: the next login asks for a new one. */
+    MUST_CHANGE_PASSWORD INTEGER DEFAULT 0,
     CONSTRAINT PK_USERS PRIMARY KEY (ID)
 );
 
@@ -1192,5 +1194,17 @@ CREATE TABLE SCHEMA_VERSION (
     CONSTRAINT PK_SCHEMA_VERSION PRIMARY KEY (ID),
     CONSTRAINT CK_SCHEMA_VERSION_ONE_ROW CHECK (ID = 1)
 );
+/*
+  Wrong passwords per login, so every client makes a guesser wait alike:
+  the run of failures, the last one, and until when the login waits.
+*/
+CREATE TABLE LOGIN_THROTTLE (
+    LOGIN        VARCHAR(64) NOT NULL,
+    FAILURES     INTEGER DEFAULT 0 NOT NULL,
+    LAST_FAILURE TIMESTAMP,
+    LOCKED_UNTIL TIMESTAMP,
+    CONSTRAINT PK_LOGIN_THROTTLE PRIMARY KEY (LOGIN)
+);
+
 /* The number of the newest step in db/upgrades/. */
-INSERT INTO SCHEMA_VERSION (ID, VERSION) VALUES (1, 6);
+INSERT INTO SCHEMA_VERSION (ID, VERSION) VALUES (1, 8);

@@ -8,6 +8,7 @@
 #include "TPostManagerForm.h"
 #include "TStatusManagerForm.h"
 #include "TUserManageForm.h"
+#include "UserAccounts.h"
 #include "UserData.h"
 #include "core/Collate.h"
 #include "core/Msg.h"
@@ -175,13 +176,15 @@ TUserEditForm *TUserEditForm::openEdit(TGenMDIForm *main, TUserManageForm *manag
         f->m_edit = true;
         f->m_userId = user->id;
         f->m_storedParole = user->parole;
+        f->m_storedLogin = user->login;
         f->setWindowTitle(kEditCaption + QStringLiteral(": ") + name);
         f->CaptionBar->setText(kEditCaption);
         f->OKBtn->setText(QStringLiteral("Сохранить"));
         f->Username->setText(name);
         f->Login->setText(user->login);
         // A user without a stored password gets an empty box, so one must be typed.
-        f->Parole->setText(user->parole.isEmpty() ? QString() : kStoredMask);
+        // With personal server accounts the server holds every password.
+        f->Parole->setText(user->parole.isEmpty() && !UserAccounts::enabled() ? QString() : kStoredMask);
         f->fillDepartments(manager);
         selectText(f->DepartmentBox, UserData::departmentName(user->departmentId));
         f->loadPosts();
@@ -347,6 +350,25 @@ void TUserEditForm::OKBtnClick() {
     else
         r.parole = byDefault ? Password::hash(defaultUserPassword())
                              : Password::forSave(Parole->text(), m_paroleTouched, m_storedParole);
+    if (UserAccounts::enabled()) {
+        const QString problem = UserAccounts::loginProblem(login, r.userId);
+        if (!problem.isEmpty()) {
+            refuse(problem);
+            return;
+        }
+        // The server keeps the password; the row holds no hash of it.
+        std::optional<QString> password;
+        if (byDefault)
+            password = defaultUserPassword();
+        else if (!m_edit || m_paroleTouched)
+            password = Parole->text();
+        r.parole.clear();
+        r.mustChange = byDefault ? 1 : (password ? 0 : -1);
+        const QString oldLogin = m_edit ? m_storedLogin : QString();
+        r.beforeCommit = [oldLogin, login, password](int, int statusId) {
+            UserAccounts::apply(oldLogin, login, password, statusId);
+        };
+    }
     const QString message = QStringLiteral("Сообщение");
     const UserData::Result saved = UserData::save(r);
     switch (saved.outcome) {

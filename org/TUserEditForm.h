@@ -66,5 +66,6 @@ private:
     bool m_edit = false;
     int m_userId = 0;
     QString m_storedParole;       // the hash as read; written back unless replaced
+    QString m_storedLogin;        // the login as read: its server account follows a rename
     bool m_paroleTouched = false; // a new password was started in the box
 };

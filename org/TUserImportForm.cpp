@@ -10,6 +10,7 @@
 #include "TPostManagerForm.h"
 #include "TStatusManagerForm.h"
 #include "TUserManageForm.h"
+#include "UserAccounts.h"
 #include "UserData.h"
 #include "core/Collate.h"
 #include "core/Db.h"
@@ -336,7 +337,21 @@ void TUserImportForm::ExecuteBtnClick() {
     default:
         break;
     }
-    target.parole = takeParole(); // the same for all: hashed once
+    // With personal server accounts each line gets an account with the
+    // default password, changed at first login, and the row no hash; each
+    // line is its own transaction, so an account refused undoes only its line.
+    const bool accounts = UserAccounts::enabled();
+    std::function<void(const UserData::NewUser &)> withAccount;
+    if (accounts) {
+        target.mustChange = 1;
+        withAccount = [password = defaultUserPassword(),
+                       statusId = target.statusId](const UserData::NewUser &u) {
+            UserAccounts::apply({}, u.login, password, statusId);
+        };
+    } else {
+        target.parole = takeParole(); // the same for all: hashed once
+    }
+    const qsizetype batch = accounts ? 1 : kBatch;
 
     const int format = LoginFormatBox->currentIndex() + 1;
     QList<QString> pending; // lines in order, each with its user
@@ -355,7 +370,15 @@ void TUserImportForm::ExecuteBtnClick() {
     // lines are taken one at a time, so the lines before the failing one stay
     // imported, as do earlier batches.
     auto run = [&](qsizetype from, qsizetype count) {
-        const QList<UserData::Outcome> outcomes = UserData::importBatch(target, users.mid(from, count));
+        if (accounts && count == 1) {
+            const QString problem = UserAccounts::loginProblem(users.at(from).login, 0);
+            if (!problem.isEmpty()) {
+                errors << QStringLiteral("> ") + pending.at(from) << problem << QString();
+                return;
+            }
+        }
+        const QList<UserData::Outcome> outcomes =
+            UserData::importBatch(target, users.mid(from, count), withAccount);
         for (qsizetype k = 0; k < outcomes.size(); ++k) {
             const QString head = QStringLiteral("> ") + pending.at(from + k);
             switch (outcomes.at(k)) {
@@ -382,8 +405,8 @@ void TUserImportForm::ExecuteBtnClick() {
         }
     };
     try {
-        for (qsizetype from = 0; from < users.size(); from += kBatch) {
-            const qsizetype count = qMin<qsizetype>(kBatch, users.size() - from);
+        for (qsizetype from = 0; from < users.size(); from += batch) {
+            const qsizetype count = qMin<qsizetype>(batch, users.size() - from);
             try {
                 run(from, count);
             } catch (const DbError &) {

@@ -5,8 +5,10 @@
 #include "PeopleFilter.h"
 #include "TUserEditForm.h"
 #include "TUserImportForm.h"
+#include "UserAccounts.h"
 #include "UserData.h"
 #include "core/Collate.h"
+#include "core/Db.h"
 #include "core/ListParts.h"
 #include "core/Msg.h"
 #include "core/Session.h"
@@ -216,7 +218,17 @@ void TUserManageForm::DelUserBtnClick() {
         return;
     if (!Msg::confirmDelete(QStringLiteral("Внимание! Вы действительно хотите удалить пользователя?")))
         return;
-    UserData::hideUser(id);
+    if (UserAccounts::enabled()) {
+        // The row and the account go together: a refused account keeps the row.
+        Transaction t;
+        const std::optional<UserData::UserRow> user = UserData::userById(id);
+        const QString login = user ? user->login : QString();
+        UserData::hideUser(id);
+        UserAccounts::disable(login);
+        t.commit();
+    } else {
+        UserData::hideUser(id);
+    }
     m_users.removeIf([id](const UserData::Listed &u) { return u.id == id; });
     for (int i = UserList->count() - 1; i >= 0; --i)
         if (m_shownIds.value(i) == id) {

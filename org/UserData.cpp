@@ -199,12 +199,16 @@ Result save(const Request &r) {
                      post))
                 return Result{Outcome::PostFull, r.userId};
             OrgData::beforeWrite();
+            const QVariant mustChange = r.mustChange < 0 ? Db::nullInt() : QVariant(r.mustChange);
             if (r.userId == 0) {
                 res.userId = Db::insertReturningId(
                     QStringLiteral(
                         "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, STATUS_ID, "
-                        "CREATOR_ID, UNIQUE_NAME)\nVALUES (?, ?, ?, ?, ?, ?, ?, 1) returning ID"),
-                    {r.name, r.login, r.parole, dep, post, status, session().UserId});
+                        "CREATOR_ID, UNIQUE_NAME, MUST_CHANGE_PASSWORD)\n"
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, 1, coalesce(?, 0)) returning ID"),
+                    {r.name, r.login, r.parole, dep, post, status, session().UserId, mustChange});
+                if (r.beforeCommit)
+                    r.beforeCommit(res.userId, status);
                 return res;
             }
             // A name changed by editing may repeat another user's: it leaves
@@ -212,10 +216,13 @@ Result save(const Request &r) {
             if (Db::execAffected(
                     QStringLiteral("update USERS\n"
                                    "set UNIQUE_NAME=iif(NAME=?, UNIQUE_NAME, 0), NAME=?, LOGIN=?, PAROLE=?, "
-                                   "DEPARTMENT_ID=?, POST_ID=?, STATUS_ID=?\n"
+                                   "DEPARTMENT_ID=?, POST_ID=?, STATUS_ID=?, "
+                                   "MUST_CHANGE_PASSWORD=coalesce(?, MUST_CHANGE_PASSWORD)\n"
                                    "where ID=? and VISIBLE=1"),
-                    {r.name, r.name, r.login, r.parole, dep, post, status, r.userId}) == 0)
+                    {r.name, r.name, r.login, r.parole, dep, post, status, mustChange, r.userId}) == 0)
                 res.outcome = Outcome::Gone;
+            else if (r.beforeCommit)
+                r.beforeCommit(r.userId, status);
             return res;
         });
     } catch (const DbError &e) {
@@ -237,7 +244,8 @@ Outcome resolve(const QString &department, const QString &post, const QString &s
     return Outcome::Saved;
 }
 
-QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
+QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines,
+                           const std::function<void(const NewUser &)> &beforeCommit) {
     if (lines.isEmpty())
         return {};
     return retryDuplicates([&] {
@@ -272,10 +280,10 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
 
         // All accepted lines go in one statement.
         QStringList declare{QStringLiteral("P VARCHAR(128) = ?"), QStringLiteral("D INTEGER = ?"),
-                            QStringLiteral("PO INTEGER = ?"), QStringLiteral("S INTEGER = ?"),
-                            QStringLiteral("C INTEGER = ?")};
+                            QStringLiteral("PO INTEGER = ?"),     QStringLiteral("S INTEGER = ?"),
+                            QStringLiteral("C INTEGER = ?"),      QStringLiteral("M INTEGER = ?")};
         QStringList inserts;
-        QVariantList values{t.parole, t.departmentId, t.postId, t.statusId, session().UserId};
+        QVariantList values{t.parole, t.departmentId, t.postId, t.statusId, session().UserId, t.mustChange};
         for (const NewUser &u : lines) {
             const QString nameKey = PeopleData::compareKey(u.name);
             const QString loginKey = PeopleData::compareKey(u.login);
@@ -296,8 +304,8 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
                 values << u.name.left(kMaxNameLength) << u.login.left(kMaxLoginLength);
                 inserts << QStringLiteral(
                                "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
-                               "STATUS_ID, CREATOR_ID, UNIQUE_NAME) values (:N%1, :L%1, :P, :D, :PO, "
-                               ":S, :C, 1);")
+                               "STATUS_ID, CREATOR_ID, UNIQUE_NAME, MUST_CHANGE_PASSWORD) values (:N%1, "
+                               ":L%1, :P, :D, :PO, :S, :C, 1, :M);")
                                .arg(n);
             }
         }
@@ -307,6 +315,10 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
                          QStringLiteral(")\nas\nbegin\n") + inserts.join(QLatin1Char('\n')) +
                          QStringLiteral("\nend"),
                      values);
+        if (beforeCommit)
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (out[i] == Outcome::Saved)
+                    beforeCommit(lines[i]);
         return out;
     });
 }

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The statements of the user management window and the user editor. Windows
@@ -55,6 +56,11 @@ struct Request {
     QString department;
     QString post;
     QString status;
+    // 1: the next login asks for a new password; 0: it does not; -1: as it was.
+    int mustChange = -1;
+    // Runs in the writing transaction once the row is written (the server
+    // account's part of the action); an error thrown undoes the row.
+    std::function<void(int userId, int statusId)> beforeCommit;
 };
 enum class Outcome { Saved, NoDepartment, NoPost, NoStatus, NameTaken, LoginTaken, PostFull, Gone };
 struct Result {
@@ -69,7 +75,8 @@ struct Target {
     int departmentId = 0;
     int postId = 0;
     int statusId = 0;
-    QString parole; // already hashed
+    QString parole;     // already hashed
+    int mustChange = 0; // the imported users change their password at first login
 };
 // The IDs of the chosen names; an outcome other than Saved says which is gone.
 Outcome resolve(const QString &department, const QString &post, const QString &status, Target &t);
@@ -83,6 +90,9 @@ struct NewUser {
 // (or NoPost / NoStatus for all when those are gone). Lines of the batch and
 // users stored before count alike; a concurrent writer that takes a name or a
 // login first makes that line a duplicate, never an error.
-QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines);
+// `beforeCommit`, when given, runs for each saved line after the rows are
+// written and before the batch commits; an error thrown undoes the batch.
+QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines,
+                           const std::function<void(const NewUser &)> &beforeCommit = {});
 
 } // namespace UserData

@@ -41,7 +41,13 @@ if ! log=$("${apt[@]}" install --no-install-recommends "$deb" 2>&1); then
 fi
 [ -x /usr/bin/orvelin ] || { echo "check-install: /usr/bin/orvelin is missing" >&2; exit 1; }
 
-printf '[Common]\nHostName=%s\nPort=%s\nDatabase=%s\n' "$host" "$port" "$database" |
+# The shipped file holds no password and everybody reads it; the group for
+# a file that holds one is there.
+[ "$(stat -c '%a %U' /etc/orvelin/config.ini)" = "644 root" ] ||
+  { echo "check-install: /etc/orvelin/config.ini is $(stat -c '%a %U:%G' /etc/orvelin/config.ini)" >&2; exit 1; }
+getent group orvelin >/dev/null || { echo "check-install: the group orvelin is missing" >&2; exit 1; }
+# With personal server accounts the file names the server only.
+printf '[Common]\nHostName=%s\nPort=%s\nDatabase=%s\nAuthentication=Server\n' "$host" "$port" "$database" |
   "${sudo[@]}" tee /etc/orvelin/config.ini >/dev/null
 
 # A home of its own: nothing of this user's configuration takes part.
@@ -64,6 +70,26 @@ grep -q "уже в текущей версии схемы" <<<"$out" || { echo "
 out=$(timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" /usr/bin/orvelin --exit-at-login 2>&1) || {
   echo "$out" >&2
   echo "check-install: the installed program did not reach its login window with the database open" >&2
+  exit 1
+}
+grep -q "окно входа показано, сервер базы данных отвечает" <<<"$out" || { echo "$out" >&2; exit 1; }
+
+# The shared account: its password in a file the maintainer script keeps
+# to root and the group orvelin.
+printf 'ServerPassword=%s\nAuthentication=Shared\n' "${ORVELIN_DB_PASSWORD:?}" |
+  "${sudo[@]}" tee -a /etc/orvelin/config.ini >/dev/null
+"${sudo[@]}" /var/lib/dpkg/info/orvelin.postinst configure
+[ "$(stat -c '%a %U:%G' /etc/orvelin/config.ini)" = "640 root:orvelin" ] ||
+  { echo "check-install: config.ini with a password is $(stat -c '%a %U:%G' /etc/orvelin/config.ini)" >&2; exit 1; }
+# A user outside the group: the password in the user's own file instead.
+printf '[Common]\nHostName=%s\nPort=%s\nDatabase=%s\n' "$host" "$port" "$database" |
+  "${sudo[@]}" tee /etc/orvelin/config.ini >/dev/null
+"${sudo[@]}" chmod 644 /etc/orvelin/config.ini
+mkdir -p "$XDG_CONFIG_HOME/ORVELIN"
+(umask 077 && printf '[Common]\nServerPassword=%s\n' "$ORVELIN_DB_PASSWORD" >"$XDG_CONFIG_HOME/ORVELIN/config.ini")
+out=$(timeout 90 xvfb-run -a -s "-screen 0 1280x800x24" /usr/bin/orvelin --exit-at-login 2>&1) || {
+  echo "$out" >&2
+  echo "check-install: the installed program did not open the database with the shared account" >&2
   exit 1
 }
 grep -q "окно входа показано, база данных открыта" <<<"$out" || { echo "$out" >&2; exit 1; }

@@ -8,20 +8,24 @@
 # TARGET is a local file path (the embedded engine writes it, no server
 # needed) or a server database as host:path or host/port:path.
 # The server account comes from ORVELIN_DB_USER (default SYSDBA) and
-# ORVELIN_DB_PASSWORD (default brolvecit); the password is never printed.
+# ORVELIN_DB_PASSWORD (needed for a server); the password is never printed.
 # An existing local file is kept unless --force is given; with --force a
 # local file is deleted first and a server database is dropped first.
 set -euo pipefail
 
 usage() {
     cat <<'EOF'
-Usage: scripts/create-db.sh [--demo] [--force] TARGET
+Usage: scripts/create-db.sh [--demo] [--force] [--accounts LOGIN] TARGET
 
   TARGET    local file path, or host:path / host/port:path on a Firebird server
   --demo    also load the demo organisation (db/demo.sql)
   --force   replace an existing database
+  --accounts LOGIN
+            personal server accounts (config.ini Authentication=Server): the
+            administrator LOGIN and every user get their own account with the
+            password ORVELIN_DEFAULT_PASSWORD, to be changed at first login
 
-Environment: ORVELIN_DB_USER (default SYSDBA), ORVELIN_DB_PASSWORD (default brolvecit).
+Environment: ORVELIN_DB_USER (default SYSDBA), ORVELIN_DB_PASSWORD (needed for a server).
 EOF
 }
 
@@ -32,11 +36,14 @@ die() {
 
 demo=0
 force=0
+accounts_admin=""
+
 target=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --demo) demo=1 ;;
         --force) force=1 ;;
+        --accounts) [[ $# -ge 2 ]] || { usage >&2; exit 2; }; accounts_admin="$2"; shift ;;
         -h | --help) usage; exit 0 ;;
         --) shift; [[ $# -eq 1 ]] || { usage >&2; exit 2; }; target="$1" ;;
         -*) usage >&2; exit 2 ;;
@@ -62,6 +69,10 @@ done
 
 db_find_isql
 db_parse_target
+if [[ -n "$accounts_admin" ]]; then
+    [[ $local_target -eq 0 ]] || die "--accounts needs a server database (host:path)"
+    [[ -n "${ORVELIN_DEFAULT_PASSWORD:-}" ]] || die "--accounts needs ORVELIN_DEFAULT_PASSWORD"
+fi
 if [[ $local_target -eq 1 && -e "$target" ]]; then
     [[ $force -eq 1 ]] || die "$target already exists (use --force to replace it)"
     rm -f -- "$target"
@@ -105,3 +116,6 @@ if ! run_isql "$work_dir/create.sql"; then
 fi
 created=1
 echo "create-db: created $target$([[ $demo -eq 1 ]] && echo ' with demo data') in $((SECONDS - start)) s"
+if [[ -n "$accounts_admin" ]]; then
+    "$script_dir/accounts-db.sh" --admin "$accounts_admin" "$target"
+fi

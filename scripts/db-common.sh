@@ -13,7 +13,8 @@ db_die() {
 # The server account. The password is never printed: run_isql masks it and
 # the generated scripts that carry it live in a private folder.
 db_user="${ORVELIN_DB_USER:-SYSDBA}"
-db_password="${ORVELIN_DB_PASSWORD:-brolvecit}"
+# No password is built in: a server target needs ORVELIN_DB_PASSWORD.
+db_password="${ORVELIN_DB_PASSWORD:-}"
 
 # The embedded engine keeps its locks in /tmp/firebird, which only the
 # firebird group may write; an ordinary user gets a folder of their own, as
@@ -55,6 +56,9 @@ db_parse_target() {
         local_target=1
         [[ "$target" == /* ]] || target="$PWD/$target"
         [[ -d "$(dirname "$target")" ]] || db_die "directory $(dirname "$target") does not exist"
+    fi
+    if [[ $local_target -eq 0 && -z "$db_password" ]]; then
+        db_die "не задан пароль учётной записи сервера $db_user: укажите его в ORVELIN_DB_PASSWORD"
     fi
 }
 

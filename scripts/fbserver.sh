@@ -4,11 +4,15 @@
 # the system's Firebird set-up is touched.
 #   fbserver.sh start DIR [PORT]   prints the port it listens on
 #   fbserver.sh stop DIR
+# The wire is always encrypted (WireCrypt = Required); ORVELIN_FB_WIRECRYPT
+# sets another level, for the test that a client refuses a server without.
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?directory}
 port=${3:-3050}
 password=${ORVELIN_DB_PASSWORD:-brolvecit}
+wirecrypt=${ORVELIN_FB_WIRECRYPT:-Required}
+case "$wirecrypt" in Required | Enabled | Disabled) ;; *) echo "bad ORVELIN_FB_WIRECRYPT" >&2; exit 2 ;; esac
 # The engine's folder (plugins, messages) wherever the architecture puts it.
 fb=$(dirname "$(dpkg -L firebird3.0-server-core | grep '/plugins$' | head -n 1)")
 isql=$(command -v isql-fb || command -v isql)
@@ -30,6 +34,7 @@ SecurityDatabase = $dir/security3.fdb
 ServerMode = Super
 AuthServer = Srp
 UserManager = Srp
+WireCrypt = $wirecrypt
 CONF
   printf 'security.db = %s/security3.fdb\n' "$dir" > "$dir/databases.conf"
   if [ ! -f "$dir/security3.fdb" ]; then

@@ -44,13 +44,23 @@ for f in ./usr/bin/orvelin \
 done
 # The administrator's commands, each a link to its script.
 listing=$(dpkg-deb -c "$deb")
-for c in create upgrade backup restore; do
+for c in create upgrade accounts backup restore; do
   grep -qE " \./usr/sbin/orvelin-$c-db -> \.\./share/orvelin/scripts/$c-db\.sh$" <<<"$listing" ||
     { echo "package.sh: /usr/sbin/orvelin-$c-db is not a link to its script" >&2; fail=1; }
 done
 # The backup settings hold a password: root only.
 grep -qE '^-rw------- .* \./etc/orvelin/backup\.conf$' <<<"$listing" ||
   { echo "package.sh: /etc/orvelin/backup.conf is not private to root" >&2; fail=1; }
+# The shipped config.ini holds no password: everybody may read it; the
+# maintainer script narrows it once a password is put in.
+grep -qE '^-rw-r--r-- .* \./etc/orvelin/config\.ini$' <<<"$listing" ||
+  { echo "package.sh: /etc/orvelin/config.ini is not the plain template" >&2; fail=1; }
+if dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./etc/orvelin/config.ini | grep -qE '^[[:space:]]*ServerPassword[[:space:]]*=[[:space:]]*[^[:space:]]'; then
+  echo "package.sh: the shipped config.ini holds a password" >&2
+  fail=1
+fi
+dpkg-deb -I "$deb" postinst | grep -q 'addgroup --system' ||
+  { echo "package.sh: postinst does not create the group orvelin" >&2; fail=1; }
 # Nothing of the build or the tests slips in.
 if grep -E '/(tst_|bench_|screens|fixtures)|\.ini$' <<<"$contents" | grep -vxF ./etc/orvelin/config.ini; then
   echo "package.sh: the package holds files it should not (above)" >&2

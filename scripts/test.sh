@@ -22,6 +22,9 @@ if [ "$package_check" = 1 ]; then
 fi
 "$root/scripts/setup.sh" "${test_packages[@]}"
 
+# The private server's SYSDBA password belongs to the test set-up alone.
+export ORVELIN_DB_PASSWORD=${ORVELIN_DB_PASSWORD:-brolvecit}
+export ORVELIN_TEST_SERVER_PASSWORD=${ORVELIN_TEST_SERVER_PASSWORD:-$ORVELIN_DB_PASSWORD}
 server="$root/build/fbserver"
 # A server left behind by an interrupted run goes first.
 "$root/scripts/fbserver.sh" stop "$server"

@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(c.database, QString());
         QCOMPARE(c.port, 3050);
         QCOMPARE(c.user, QStringLiteral("SYSDBA"));
-        QCOMPARE(c.password, QStringLiteral("brolvecit"));
+        QCOMPARE(c.password, QString()); // no password is built in
+        QCOMPARE(c.auth, DbConfig::Auth::Shared);
         writeFile(QStringLiteral("config.ini"),
                   "[Common]\nHostName=db.local\nDatabase=/srv/o.fdb\nPort=3051\n"
                   "ServerUser=ORV\nServerPassword=secret\n");

@@ -191,6 +191,7 @@ private slots:
         QMap<QString, int> expected = before.rows;
         expected[QStringLiteral("MISSION_BLANK")] -= 1; // the element's older blank
         expected[QStringLiteral("SCHEMA_VERSION")] = 1;
+        expected[QStringLiteral("LOGIN_THROTTLE")] = 0;
         QCOMPARE(after.rows, expected);
         // The second visible card of the same name is told apart by its ID; the hidden one keeps its name.
         QString cards = before.cards;

@@ -27,7 +27,7 @@ QString script() {
 }
 } // namespace
 
-PrivateServer::PrivateServer() {
+PrivateServer::PrivateServer(const QString &wireCrypt) : m_wireCrypt(wireCrypt) {
     QFile::copy(templatePath(Env::Data::Empty), database());
     start();
 }
@@ -62,6 +62,9 @@ void PrivateServer::writeConfig() const {
 
 bool PrivateServer::start() {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVELIN_FB_WIRECRYPT"), m_wireCrypt);
+    p.setProcessEnvironment(env);
     // Away from the shared test server's port range.
     const int wanted = m_port > 0 ? m_port : 3150 + int(QCoreApplication::applicationPid() % 500);
     p.start(QStringLiteral("bash"),

@@ -11,7 +11,8 @@ namespace TestSupport {
 // without disturbing the server that other tests share.
 class PrivateServer {
 public:
-    PrivateServer();
+    // wireCrypt: the server's WireCrypt level (Required, Enabled, Disabled).
+    explicit PrivateServer(const QString &wireCrypt = QStringLiteral("Required"));
     ~PrivateServer();
     bool isRunning() const { return m_port > 0; }
     QString error() const { return m_error; }
@@ -29,6 +30,7 @@ public:
 private:
     int pid() const;
     QTemporaryDir m_dir;
+    QString m_wireCrypt;
     int m_port = 0;
     QString m_error;
 };
