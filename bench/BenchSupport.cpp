@@ -126,6 +126,10 @@ int runModes(QStringList args, bool patient, const std::function<bool(const QStr
         g_rttPort = portNumber(qEnvironmentVariable("ORVELIN_BENCH_RTT_PORT"));
     Env env(Env::Data::Demo, false);
     env.writeConfig(args[0], args[2], portNumber(args[1]));
+    // The bench server's password comes from its set-up (bench/run.sh), not the program.
+    IniFile(QStringLiteral("config.ini"))
+        .writeString(QStringLiteral("Common"), QStringLiteral("ServerPassword"),
+                     qEnvironmentVariable("ORVELIN_DB_PASSWORD", QStringLiteral("brolvecit")));
     QString where = QStringLiteral("%1/%2:%3").arg(args[0], args[1], args[2]);
     if (!open(env, where))
         return 1;
