@@ -8,6 +8,7 @@
 #include "core/TLoginForm.h"
 #include "core/TNewPasswordForm.h"
 #include "org/TUserEditForm.h"
+#include "org/TUserImportForm.h"
 #include "org/TUserManageForm.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -270,6 +272,34 @@ private slots:
         QVERIFY(isql(QStringLiteral("ivanov"), QStringLiteral("Iv-pass2"),
                      QStringLiteral("select 1 from RDB$DATABASE;"))
                     .contains(QStringLiteral("Your user name and password are not defined")));
+    }
+
+    // Each imported user gets an account with the default password, changed at first login.
+    void importGivesAccounts() {
+        logInAsBoss();
+        auto w = mainWindow();
+        TUserManageForm *m = TUserManageForm::open(w.get());
+        m->showDepartment(QStringLiteral("Отдел кадров"));
+        TUserImportForm *f = TUserImportForm::open(w.get(), m);
+        choose(f->PostBox, QStringLiteral("Инспектор"));
+        choose(f->StatusBox, QStringLiteral("Сотрудник"));
+        f->NameList->setPlainText(QStringLiteral("Петров Пётр Петрович"));
+        {
+            Msg::Recorder rec;
+            f->ExecuteBtn->click();
+            QVERIFY2(rec.shown.isEmpty(), qPrintable(rec.shown.isEmpty() ? QString() : rec.shown[0].text));
+        }
+        QCOMPARE(column(QStringLiteral("Petrov_PP"), QStringLiteral("MUST_CHANGE_PASSWORD")), 1);
+        QVERIFY(Db::scalar(QStringLiteral("select PAROLE from USERS where LOGIN='Petrov_PP'"))
+                    .toString()
+                    .isEmpty());
+        w.reset();
+        settle();
+        prompts = 0;
+        const auto r = attempt(QStringLiteral("petrov_pp"), kDefault, QStringLiteral("Pe-pass1"));
+        QVERIFY2(r.second, qPrintable(r.first));
+        QCOMPARE(prompts, 1);
+        QCOMPARE(session().UserName, QStringLiteral("Петров Пётр Петрович"));
     }
 
     // An account of the server that is no ORVELIN user reads nothing.
