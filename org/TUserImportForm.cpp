@@ -351,11 +351,12 @@ void TUserImportForm::ExecuteBtnClick() {
 
     QStringList errors;
     QSet<int> imported; // positions in `pending`
-    // A batch is one transaction of a few statements. When one fails, its
+    // The list is one transaction of a few statements. When it fails, its
     // lines are taken one at a time, so the lines before the failing one stay
-    // imported, as do earlier batches.
+    // imported.
     auto run = [&](qsizetype from, qsizetype count) {
-        const QList<UserData::Outcome> outcomes = UserData::importBatch(target, users.mid(from, count));
+        const QList<UserData::Outcome> outcomes =
+            UserData::importBatch(target, users.mid(from, count), kBatch);
         for (qsizetype k = 0; k < outcomes.size(); ++k) {
             const QString head = QStringLiteral("> ") + pending.at(from + k);
             switch (outcomes.at(k)) {
@@ -382,16 +383,13 @@ void TUserImportForm::ExecuteBtnClick() {
         }
     };
     try {
-        for (qsizetype from = 0; from < users.size(); from += kBatch) {
-            const qsizetype count = qMin<qsizetype>(kBatch, users.size() - from);
-            try {
-                run(from, count);
-            } catch (const DbError &) {
-                if (count == 1)
-                    throw;
-                for (qsizetype k = 0; k < count; ++k)
-                    run(from + k, 1);
-            }
+        try {
+            run(0, users.size());
+        } catch (const DbError &) {
+            if (users.size() == 1)
+                throw;
+            for (qsizetype k = 0; k < users.size(); ++k)
+                run(k, 1);
         }
     } catch (const DbError &) {
         // What was imported stays, and leaves the list: trying again must

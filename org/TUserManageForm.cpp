@@ -96,14 +96,14 @@ TUserManageForm *TUserManageForm::open(TGenMDIForm *main) {
 }
 
 void TUserManageForm::FormLoad() {
-    applyRights();
     reloadTree();
+    applyRights(DepartmentTree_->rightsVersion());
     fillPostFilter();
     fillUserList();
 }
 
-void TUserManageForm::applyRights() {
-    session().LoadRights();
+void TUserManageForm::applyRights(qint64 version) {
+    session().LoadRights(version);
     EditUserBtn->setEnabled(session().canWrite(kManager));
     DelUserBtn->setEnabled(session().canDelete(kManager));
 }

@@ -57,7 +57,8 @@ protected:
     QStringList dependentFamilies() const override;
 
 private:
-    void applyRights();
+    // version: the rights counter as read with the tree.
+    void applyRights(qint64 version);
     void reloadTree();
     void fillPostFilter();
     void fillUserList();

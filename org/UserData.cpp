@@ -237,9 +237,10 @@ Outcome resolve(const QString &department, const QString &post, const QString &s
     return Outcome::Saved;
 }
 
-QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
+QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines, int linesPerStatement) {
     if (lines.isEmpty())
         return {};
+    const qsizetype step = qMax(1, linesPerStatement);
     return retryDuplicates([&] {
         QList<Outcome> out;
         const std::optional<Places> places = lockPost(t.postId);
@@ -249,64 +250,68 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines) {
             return out;
         }
         int holders = places->held;
-
-        // The names and logins of the batch that visible users have already.
-        QStringList marks;
-        QVariantList params;
-        for (const NewUser &u : lines) {
-            marks << QStringLiteral("?");
-            params << u.name;
-        }
-        for (const NewUser &u : lines)
-            params << u.login;
-        const QString in = marks.join(QLatin1Char(','));
+        // Names and logins taken so far, by visible users or by earlier lines.
         QSet<QString> names;
         QSet<QString> logins;
-        for (const Row r :
-             Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1 and (NAME in (") + in +
-                            QStringLiteral(") or LOGIN in (") + in + QStringLiteral("))"),
-                        params)) {
-            names.insert(PeopleData::compareKey(r.str(QStringLiteral("NAME"))));
-            logins.insert(PeopleData::compareKey(r.str(QStringLiteral("LOGIN"))));
-        }
+        for (qsizetype from = 0; from < lines.size(); from += step) {
+            const QList<NewUser> part = lines.mid(from, step);
 
-        // All accepted lines go in one statement.
-        QStringList declare{QStringLiteral("P VARCHAR(128) = ?"), QStringLiteral("D INTEGER = ?"),
-                            QStringLiteral("PO INTEGER = ?"), QStringLiteral("S INTEGER = ?"),
-                            QStringLiteral("C INTEGER = ?")};
-        QStringList inserts;
-        QVariantList values{t.parole, t.departmentId, t.postId, t.statusId, session().UserId};
-        for (const NewUser &u : lines) {
-            const QString nameKey = PeopleData::compareKey(u.name);
-            const QString loginKey = PeopleData::compareKey(u.login);
-            if (names.contains(nameKey)) {
-                out << Outcome::NameTaken;
-            } else if (logins.contains(loginKey)) {
-                out << Outcome::LoginTaken;
-            } else if (holders >= places->count) {
-                out << Outcome::PostFull;
-            } else {
-                out << Outcome::Saved;
-                names.insert(nameKey);
-                logins.insert(loginKey);
-                ++holders;
-                const QString n = QString::number(inserts.size());
-                declare << QStringLiteral("N%1 VARCHAR(%2) = ?").arg(n).arg(kMaxNameLength)
-                        << QStringLiteral("L%1 VARCHAR(%2) = ?").arg(n).arg(kMaxLoginLength);
-                values << u.name.left(kMaxNameLength) << u.login.left(kMaxLoginLength);
-                inserts << QStringLiteral(
-                               "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
-                               "STATUS_ID, CREATOR_ID, UNIQUE_NAME) values (:N%1, :L%1, :P, :D, :PO, "
-                               ":S, :C, 1);")
-                               .arg(n);
+            // The names and logins of this part that visible users have already.
+            QStringList marks;
+            QVariantList params;
+            for (const NewUser &u : part) {
+                marks << QStringLiteral("?");
+                params << u.name;
             }
+            for (const NewUser &u : part)
+                params << u.login;
+            const QString in = marks.join(QLatin1Char(','));
+            for (const Row r :
+                 Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1 and (NAME in (") +
+                                in + QStringLiteral(") or LOGIN in (") + in + QStringLiteral("))"),
+                            params)) {
+                names.insert(PeopleData::compareKey(r.str(QStringLiteral("NAME"))));
+                logins.insert(PeopleData::compareKey(r.str(QStringLiteral("LOGIN"))));
+            }
+
+            // All accepted lines of the part go in one statement.
+            QStringList declare{QStringLiteral("P VARCHAR(128) = ?"), QStringLiteral("D INTEGER = ?"),
+                                QStringLiteral("PO INTEGER = ?"), QStringLiteral("S INTEGER = ?"),
+                                QStringLiteral("C INTEGER = ?")};
+            QStringList inserts;
+            QVariantList values{t.parole, t.departmentId, t.postId, t.statusId, session().UserId};
+            for (const NewUser &u : part) {
+                const QString nameKey = PeopleData::compareKey(u.name);
+                const QString loginKey = PeopleData::compareKey(u.login);
+                if (names.contains(nameKey)) {
+                    out << Outcome::NameTaken;
+                } else if (logins.contains(loginKey)) {
+                    out << Outcome::LoginTaken;
+                } else if (holders >= places->count) {
+                    out << Outcome::PostFull;
+                } else {
+                    out << Outcome::Saved;
+                    names.insert(nameKey);
+                    logins.insert(loginKey);
+                    ++holders;
+                    const QString n = QString::number(inserts.size());
+                    declare << QStringLiteral("N%1 VARCHAR(%2) = ?").arg(n).arg(kMaxNameLength)
+                            << QStringLiteral("L%1 VARCHAR(%2) = ?").arg(n).arg(kMaxLoginLength);
+                    values << u.name.left(kMaxNameLength) << u.login.left(kMaxLoginLength);
+                    inserts << QStringLiteral(
+                                   "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
+                                   "STATUS_ID, CREATOR_ID, UNIQUE_NAME) values (:N%1, :L%1, :P, :D, :PO, "
+                                   ":S, :C, 1);")
+                                   .arg(n);
+                }
+            }
+            OrgData::beforeWrite();
+            if (!inserts.isEmpty())
+                Db::exec(QStringLiteral("execute block (") + declare.join(QStringLiteral(", ")) +
+                             QStringLiteral(")\nas\nbegin\n") + inserts.join(QLatin1Char('\n')) +
+                             QStringLiteral("\nend"),
+                         values);
         }
-        OrgData::beforeWrite();
-        if (!inserts.isEmpty())
-            Db::exec(QStringLiteral("execute block (") + declare.join(QStringLiteral(", ")) +
-                         QStringLiteral(")\nas\nbegin\n") + inserts.join(QLatin1Char('\n')) +
-                         QStringLiteral("\nend"),
-                     values);
         return out;
     });
 }

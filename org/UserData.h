@@ -78,11 +78,12 @@ struct NewUser {
     QString name;
     QString login;
 };
-// Imports a batch of lines in one transaction, in a few statements whatever
-// the batch's size: each line gets Saved, NameTaken, LoginTaken or PostFull
-// (or NoPost / NoStatus for all when those are gone). Lines of the batch and
+// Imports a batch of lines in one transaction: the post and the status are
+// locked once, then each run of up to linesPerStatement lines costs a check
+// and an insert. Each line gets Saved, NameTaken, LoginTaken or PostFull (or
+// NoPost / NoStatus for all when those are gone). Lines of the batch and
 // users stored before count alike; a concurrent writer that takes a name or a
 // login first makes that line a duplicate, never an error.
-QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines);
+QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines, int linesPerStatement = 125);
 
 } // namespace UserData
