@@ -59,6 +59,9 @@ DepartmentTree::DepartmentTree(QWidget *parent, bool withAllNode, bool withRefre
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setRootIsDecorated(true);
+    // Every node is one line of the same face with an icon of one size: the
+    // view measures one row instead of each of thousands.
+    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Every department tree draws its nodes in the same small face.
     setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -26,18 +26,6 @@ QStringList column(const Rows &rows, const QString &name) {
 
 } // namespace
 
-QStringList postFilterNames(const QString &department) {
-    if (department.isEmpty())
-        return column(
-            Db::select(QStringLiteral("select distinct NAME from POST where VISIBLE=1 order by NAME")),
-            QStringLiteral("NAME"));
-    return column(
-        Db::select(QStringLiteral("select distinct NAME from POST where VISIBLE=1 and DEPARTMENT_ID=") +
-                       kDepartmentByName + QStringLiteral(" order by NAME"),
-                   {department}),
-        QStringLiteral("NAME"));
-}
-
 QList<Listed> users(const QString &department, const QString &post) {
     QString sql = QStringLiteral("select ID, NAME from USERS where VISIBLE=1");
     QVariantList params;
@@ -54,6 +42,29 @@ QList<Listed> users(const QString &department, const QString &post) {
     out.reserve(rows.size());
     for (const Row r : rows)
         out << Listed{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
+    return out;
+}
+
+Listing usersAndPostNames(const QString &department) {
+    // The users (KIND 0) and the distinct post names (KIND 1) as one result:
+    // a statement less to wait for when the window fills both.
+    QString sql = QStringLiteral("select ID, NAME, 0 as KIND from USERS where VISIBLE=1");
+    QString posts = QStringLiteral("select distinct 0, NAME, 1 from POST where VISIBLE=1");
+    QVariantList params;
+    if (!department.isEmpty()) {
+        sql += QStringLiteral(" and DEPARTMENT_ID=") + kDepartmentByName;
+        posts += QStringLiteral(" and DEPARTMENT_ID=") + kDepartmentByName;
+        params << department << department;
+    }
+    Listing out;
+    const Rows rows = Db::select(sql + QStringLiteral("\nunion all\n") + posts, params);
+    out.users.reserve(rows.size());
+    for (const Row r : rows) {
+        if (r.toInt(QStringLiteral("KIND")) == 1)
+            out.postNames << r.str(QStringLiteral("NAME"));
+        else
+            out.users << Listed{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
+    }
     return out;
 }
 

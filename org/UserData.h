@@ -10,9 +10,6 @@
 namespace UserData {
 
 // --- user management window
-// Distinct post names for the post filter: of the department, or of all
-// departments when the name is empty.
-QStringList postFilterNames(const QString &department);
 // The visible users of a department and/or post, in the order returned; an
 // empty department or post does not narrow the list. One statement.
 struct Listed {
@@ -20,6 +17,13 @@ struct Listed {
     QString name;
 };
 QList<Listed> users(const QString &department, const QString &post);
+// The distinct post names for the post filter and the users of every post,
+// of the department or of all when the name is empty: one statement.
+struct Listing {
+    QStringList postNames;
+    QList<Listed> users;
+};
+Listing usersAndPostNames(const QString &department);
 // Hides that user only: namesakes stay.
 void hideUser(int id);
 
