@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -253,20 +254,22 @@ TComboBoxSample::TComboBoxSample(QWidget *parent) : TFieldSample(CardData::Combo
     Combo = new QComboBox(this);
     Combo->setObjectName(QStringLiteral("Combo"));
     Combo->setInsertPolicy(QComboBox::NoInsert);
+    // A list may hold ten thousand entries: a model of plain strings takes
+    // them in one go, and the box is sized by its place, not by measuring
+    // every entry's text.
+    m_model = new QStringListModel(Combo);
+    Combo->setModel(m_model);
+    Combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     tieValue(Combo);
 }
 
 void TComboBoxSample::setEntries(const QStringList &entries) {
-    Combo->clear();
-    Combo->addItems(m_sorted ? Collate::sorted(entries) : entries);
+    m_model->setStringList(m_sorted ? Collate::sorted(entries) : entries);
     Combo->setCurrentIndex(-1);
 }
 
 QStringList TComboBoxSample::entries() const {
-    QStringList out;
-    for (int i = 0; i < Combo->count(); ++i)
-        out << Combo->itemText(i);
-    return out;
+    return m_model->stringList();
 }
 
 int TComboBoxSample::itemIndex() const {

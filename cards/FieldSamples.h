@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QStringListModel;
 class QToolButton;
 
 // A field of a card or a document: the caption with its required star, the
@@ -128,6 +129,7 @@ protected:
 
 private:
     bool m_sorted = false;
+    QStringListModel *m_model;
 };
 
 // Kind 8: a date as dd.mm.yyyy with a calendar; an empty date reads as the

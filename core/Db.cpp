@@ -1357,6 +1357,10 @@ Rows Db::select(const QString &sql, const QVariantList &params) {
     return connection().d->run(sql, params, DbConnection::Impl::Mode::Rows);
 }
 
+Rows Db::selectWriting(const QString &sql, const QVariantList &params) {
+    return connection().d->run(sql, params, DbConnection::Impl::Mode::WriteRows);
+}
+
 void Db::exec(const QString &sql, const QVariantList &params) {
     connection().d->run(sql, params, DbConnection::Impl::Mode::Exec);
 }

@@ -129,6 +129,9 @@ public:
     static void exec(const QString &sql, const QVariantList &params = {});
     // As exec, and gives the number of rows changed (one more round trip).
     static int execAffected(const QString &sql, const QVariantList &params = {});
+    // As select, for a select that writes (an execute block that gives rows):
+    // it runs in the writing transaction, not the read-only one.
+    static Rows selectWriting(const QString &sql, const QVariantList &params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     static QVariant scalar(const QString &sql, const QVariantList &params = {});
     // Runs "insert ... returning ID" and gives the new ID.

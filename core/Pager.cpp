@@ -73,15 +73,52 @@ Pager::Pager(QWidget *parent) : QWidget(parent) {
 void Pager::setPages(int current, int count) {
     m_count = qMax(0, count);
     m_current = current;
+    // A few pages are all listed. Beyond that the label holds the first and
+    // the last page and those around the current one, "…" for each gap:
+    // laying out a thousand links on every turn of the page made a long log
+    // slow to open.
+    constexpr int kAllUpTo = 25;
+    constexpr int kAround = 5;
+    QList<int> shown; // 0 stands for "…"
+    if (m_count <= kAllUpTo) {
+        for (int n = 1; n <= m_count; ++n)
+            shown << n;
+    } else {
+        int from = qBound(1, m_current - kAround, m_count);
+        int to = qBound(1, m_current + kAround, m_count);
+        // "…" never stands for one page alone.
+        if (from == 3)
+            from = 2;
+        if (to == m_count - 2)
+            to = m_count - 1;
+        if (from > 1)
+            shown << 1;
+        if (from > 2)
+            shown << 0;
+        for (int n = from; n <= to; ++n)
+            shown << n;
+        if (to < m_count - 1)
+            shown << 0;
+        if (to < m_count)
+            shown << m_count;
+    }
     QString links;
-    for (int n = 1; n <= m_count; ++n)
-        links += n == m_current ? QStringLiteral("<B>%1</B> ").arg(n)
-                                : QStringLiteral("<A href=\"%1\">%1</A> ").arg(n);
+    int at = 0; // the current page's place among those shown
+    for (int i = 0; i < shown.size(); ++i) {
+        const int n = shown[i];
+        if (n == 0)
+            links += QStringLiteral("… ");
+        else if (n == m_current) {
+            links += QStringLiteral("<B>%1</B> ").arg(n);
+            at = i;
+        } else
+            links += QStringLiteral("<A href=\"%1\">%1</A> ").arg(n);
+    }
     Page->setText(links);
-    if (m_count > 1) {
+    if (shown.size() > 1) {
         // Keep the current page's link in sight.
         Page->adjustSize();
-        const int x = int(qint64(Page->sizeHint().width()) * (2 * m_current - 1) / (2 * m_count));
+        const int x = int(qint64(Page->sizeHint().width()) * (2 * at + 1) / (2 * shown.size()));
         m_scroll->ensureVisible(x, 0, m_scroll->width() / 3, 0);
     }
     const bool any = m_count > 0;

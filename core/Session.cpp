@@ -55,9 +55,17 @@ void Session::rightsChanged() {
     Db::scalar(QStringLiteral("select gen_id(G_RIGHTS_VERSION, 1) from RDB$DATABASE"));
 }
 
+QString Session::rightsVersionColumn() {
+    return QStringLiteral("gen_id(G_RIGHTS_VERSION, 0)");
+}
+
 void Session::LoadRights() {
-    const qint64 version =
-        Db::scalar(QStringLiteral("select gen_id(G_RIGHTS_VERSION, 0) from RDB$DATABASE")).toLongLong();
+    LoadRights(
+        Db::scalar(QStringLiteral("select ") + rightsVersionColumn() + QStringLiteral(" from RDB$DATABASE"))
+            .toLongLong());
+}
+
+void Session::LoadRights(qint64 version) {
     const QString forWhom = StatusId + QLatin1Char('/') + DepartmentId + QLatin1Char('/') + Level +
                             QLatin1Char('/') + ParentDepartmentId;
     if (version == m_rightsVersion && forWhom == m_rightsFor)

@@ -40,6 +40,11 @@ struct Session {
     // anything they derive from may have changed since the last reading (one
     // statement tells); otherwise keeps them.
     void LoadRights();
+    // The same with the counter as the caller has just read it along with
+    // other rows (rightsVersionColumn()), which saves the statement.
+    void LoadRights(qint64 version);
+    // A select's column that reads the counter LoadRights compares.
+    static QString rightsVersionColumn();
     // Tells every session that rights, statuses, users or the tree changed;
     // called after the change is committed.
     static void rightsChanged();

@@ -4,6 +4,7 @@
 #include "PeopleData.h"
 #include "core/Collate.h"
 #include "core/Db.h"
+#include "core/Session.h"
 
 #include <QAction>
 #include <QFont>
@@ -58,6 +59,9 @@ DepartmentTree::DepartmentTree(QWidget *parent, bool withAllNode, bool withRefre
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setRootIsDecorated(true);
+    // Every node is one line of the same face with an icon of one size: the
+    // view measures one row instead of each of thousands.
+    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Every department tree draws its nodes in the same small face.
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -90,7 +94,8 @@ void DepartmentTree::load(const QString &scope) {
     QString outOfScope = QStringLiteral("coalesce(P.VISIBLE, 0)<>1");
     // The scope is "ID=3 or ID=5", checked above; here it speaks of C or P.
     if (!scope.isEmpty()) {
-        inScope = QStringLiteral("(") + QString(scope).replace(QStringLiteral("ID="), QStringLiteral("C.ID=")) +
+        inScope = QStringLiteral("(") +
+                  QString(scope).replace(QStringLiteral("ID="), QStringLiteral("C.ID=")) +
                   QStringLiteral(") and ") + inScope;
         outOfScope = QStringLiteral("not (coalesce(P.VISIBLE, 0)=1 and (") +
                      QString(scope).replace(QStringLiteral("ID="), QStringLiteral("P.ID=")) +
@@ -99,16 +104,24 @@ void DepartmentTree::load(const QString &scope) {
     const QString sql =
         QStringLiteral("select C.ID, C.NAME, C.PARENT_ID, C.N_LEVEL, 0 as KIND from DEPARTMENT C where %1\n"
                        "union all\n"
-                       "select P.ID, P.NAME, cast(null as integer), cast(null as integer), 1 from DEPARTMENT P where %2\n"
+                       "select P.ID, P.NAME, cast(null as integer), cast(null as integer), 1 from DEPARTMENT "
+                       "P where %2\n"
                        "and exists (select 1 from DEPARTMENT C where C.PARENT_ID=P.ID and %1)\n"
+                       "union all\n"
+                       "select %3, null, null, null, 2 from RDB$DATABASE\n"
                        "order by 5, 4, 1")
-            .arg(inScope, outOfScope);
+            .arg(inScope, outOfScope, Session::rightsVersionColumn());
     const Rows rows = Db::select(sql);
-    // Every parent's name, whether it is shown or not.
+    // Every parent's name, whether it is shown or not; the last row (KIND 2)
+    // carries the rights counter instead.
     QHash<int, QString> names;
     names.reserve(rows.size());
-    for (const Row r : rows)
-        names.insert(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")));
+    for (const Row r : rows) {
+        if (r.toInt(QStringLiteral("KIND")) == 2)
+            m_rightsVersion = r.value(QStringLiteral("ID")).toLongLong();
+        else
+            names.insert(r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME")));
+    }
 
     // The nodes are built and sorted away from the widget and handed to it
     // at once: a node added to a shown tree costs the view an update each.
@@ -143,8 +156,9 @@ void DepartmentTree::load(const QString &scope) {
             break; // the parents' rows come last
         // A parent that is no department at all reads as an empty name, as
         // does none.
-        const QString parentName =
-            r.isNull(QStringLiteral("PARENT_ID")) ? QString() : names.value(r.toInt(QStringLiteral("PARENT_ID")));
+        const QString parentName = r.isNull(QStringLiteral("PARENT_ID"))
+                                       ? QString()
+                                       : names.value(r.toInt(QStringLiteral("PARENT_ID")));
         const auto it = byText.constFind(parentName);
         if (it != byText.constEnd() && !it->isEmpty())
             current = firstInDisplayOrder(*it);

@@ -17,6 +17,10 @@ public:
     // scope: a condition over department IDs ("ID=3 or ID=5"); empty = all.
     void load(const QString &scope = {});
 
+    // The rights counter as read with the last load (Session::LoadRights),
+    // so a window that loads its tree needs no statement of its own for it.
+    qint64 rightsVersion() const { return m_rightsVersion; }
+
     // Departments shown, the root not counted (nor the all-node).
     int departmentCount() const;
     // "Всего подразделений:  <b>N</b>"
@@ -61,4 +65,5 @@ private:
     bool m_withAll;
     bool m_withRefresh;
     QTreeWidgetItem *m_allNode = nullptr;
+    qint64 m_rightsVersion = -1;
 };

@@ -85,8 +85,8 @@ TStructureEditForm *TStructureEditForm::open(TGenMDIForm *main) {
     if (auto *w = Org::existing<TStructureEditForm>(main, kName))
         return w;
     return main->openChild<TStructureEditForm>(kName, 0, [](TStructureEditForm *f) {
-        f->applyRights();
         f->reloadTree();
+        f->applyRights(f->DepartmentTree_->rightsVersion());
     });
 }
 
@@ -94,8 +94,8 @@ TStructureEditForm *TStructureEditForm::current(TGenMDIForm *main) {
     return main ? qobject_cast<TStructureEditForm *>(main->findChildWindow(kName)) : nullptr;
 }
 
-void TStructureEditForm::applyRights() {
-    session().LoadRights();
+void TStructureEditForm::applyRights(qint64 version) {
+    session().LoadRights(version);
     RenameBtn->setEnabled(session().canWrite(kManager));
     MoveBtn->setEnabled(session().canWrite(kManager));
     DelBtn->setEnabled(session().canDelete(kManager));

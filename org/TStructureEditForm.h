@@ -50,7 +50,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void applyRights();
+    // version: the rights counter as read with the tree.
+    void applyRights(qint64 version);
     QTreeWidgetItem *selectedOrRoot();
     DepartmentTree *DepartmentTree_;
     QPointer<TDepartmentFindDialog> m_find;

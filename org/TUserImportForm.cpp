@@ -351,7 +351,6 @@ void TUserImportForm::ExecuteBtnClick() {
     } else {
         target.parole = takeParole(); // the same for all: hashed once
     }
-    const qsizetype batch = accounts ? 1 : kBatch;
 
     const int format = LoginFormatBox->currentIndex() + 1;
     QList<QString> pending; // lines in order, each with its user
@@ -366,9 +365,9 @@ void TUserImportForm::ExecuteBtnClick() {
 
     QStringList errors;
     QSet<int> imported; // positions in `pending`
-    // A batch is one transaction of a few statements. When one fails, its
+    // The list is one transaction of a few statements. When it fails, its
     // lines are taken one at a time, so the lines before the failing one stay
-    // imported, as do earlier batches.
+    // imported.
     auto run = [&](qsizetype from, qsizetype count) {
         if (accounts && count == 1) {
             const QString problem = UserAccounts::loginProblem(users.at(from).login, 0);
@@ -378,7 +377,7 @@ void TUserImportForm::ExecuteBtnClick() {
             }
         }
         const QList<UserData::Outcome> outcomes =
-            UserData::importBatch(target, users.mid(from, count), withAccount);
+            UserData::importBatch(target, users.mid(from, count), withAccount, kBatch);
         for (qsizetype k = 0; k < outcomes.size(); ++k) {
             const QString head = QStringLiteral("> ") + pending.at(from + k);
             switch (outcomes.at(k)) {
@@ -405,15 +404,17 @@ void TUserImportForm::ExecuteBtnClick() {
         }
     };
     try {
-        for (qsizetype from = 0; from < users.size(); from += batch) {
-            const qsizetype count = qMin<qsizetype>(batch, users.size() - from);
+        if (accounts) {
+            for (qsizetype k = 0; k < users.size(); ++k)
+                run(k, 1);
+        } else {
             try {
-                run(from, count);
+                run(0, users.size());
             } catch (const DbError &) {
-                if (count == 1)
+                if (users.size() == 1)
                     throw;
-                for (qsizetype k = 0; k < count; ++k)
-                    run(from + k, 1);
+                for (qsizetype k = 0; k < users.size(); ++k)
+                    run(k, 1);
             }
         }
     } catch (const DbError &) {

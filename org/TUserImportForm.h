@@ -23,9 +23,9 @@ public:
     // thousand characters would cut a department's list after forty names.
     static constexpr int kMaxListLength = 50000;
     static constexpr int kMaxNameLength = 70;
-    // Lines written per transaction: a few statements each, whatever the size.
-    // Every line binds a name and a login twice (the check and the insert),
-    // and a statement's parameters must stay within 64 KB.
+    // Lines checked or written per statement: every line binds a name and a
+    // login twice (the check and the insert), and a statement's parameters
+    // must stay within 64 KB. The whole list is one transaction.
     static constexpr int kBatch = 125;
     static QString sampleName() { return QStringLiteral("Иванов Пётр Сергеевич"); }
 

@@ -74,10 +74,8 @@ TUserManageForm::TUserManageForm(TGenMDIForm *main) : TChildForm(main) {
     connect(DepartmentTree_, &DepartmentTree::refreshRequested, this, [this] {
         const QString before = chosenDepartment();
         reloadTree();
-        if (chosenDepartment() != before) {
-            fillPostFilter();
-            fillUserList();
-        }
+        if (chosenDepartment() != before)
+            fillPostFilterAndUsers();
     });
     connect(PostFilter, &QComboBox::activated, this, &TUserManageForm::PostFilterChange);
     connect(SearchBox, &QLineEdit::textChanged, this, &TUserManageForm::SearchBoxChange);
@@ -98,14 +96,13 @@ TUserManageForm *TUserManageForm::open(TGenMDIForm *main) {
 }
 
 void TUserManageForm::FormLoad() {
-    applyRights();
     reloadTree();
-    fillPostFilter();
-    fillUserList();
+    applyRights(DepartmentTree_->rightsVersion());
+    fillPostFilterAndUsers();
 }
 
-void TUserManageForm::applyRights() {
-    session().LoadRights();
+void TUserManageForm::applyRights(qint64 version) {
+    session().LoadRights(version);
     EditUserBtn->setEnabled(session().canWrite(kManager));
     DelUserBtn->setEnabled(session().canDelete(kManager));
 }
@@ -130,8 +127,7 @@ QString TUserManageForm::chosenPost() const {
 void TUserManageForm::showDepartment(const QString &name) {
     if (!DepartmentTree_->selectByName(name))
         DepartmentTree_->selectAllNode();
-    fillPostFilter();
-    fillUserList();
+    fillPostFilterAndUsers();
 }
 
 void TUserManageForm::reloadTree() {
@@ -141,21 +137,31 @@ void TUserManageForm::reloadTree() {
         DepartmentTree_->selectAllNode();
 }
 
-void TUserManageForm::fillPostFilter() {
+void TUserManageForm::setPostNames(const QStringList &names) {
     const QSignalBlocker quiet(PostFilter);
     PostFilter->clear();
     PostFilter->addItem(kAllPosts);
-    PostFilter->addItems(Collate::sorted(UserData::postFilterNames(chosenDepartment())));
+    PostFilter->addItems(Collate::sorted(names));
     PostFilter->setCurrentIndex(0);
 }
 
 void TUserManageForm::fillUserList() {
-    m_users = UserData::users(chosenDepartment(), chosenPost());
+    setUsers(UserData::users(chosenDepartment(), chosenPost()));
+}
+
+void TUserManageForm::setUsers(const QList<UserData::Listed> &users) {
+    m_users = users;
     {
         const QSignalBlocker quiet(SearchBox);
         SearchBox->clear();
     }
     showUsers();
+}
+
+void TUserManageForm::fillPostFilterAndUsers() {
+    UserData::Listing l = UserData::usersAndPostNames(chosenDepartment());
+    setPostNames(l.postNames);
+    setUsers(l.users);
 }
 
 void TUserManageForm::showUsers() {
@@ -176,8 +182,7 @@ void TUserManageForm::showUsers() {
 }
 
 void TUserManageForm::DepartmentTreeChange() {
-    fillPostFilter();
-    fillUserList();
+    fillPostFilterAndUsers();
 }
 
 void TUserManageForm::PostFilterChange() {

@@ -57,15 +57,19 @@ protected:
     QStringList dependentFamilies() const override;
 
 private:
-    void applyRights();
+    // version: the rights counter as read with the tree.
+    void applyRights(qint64 version);
     void reloadTree();
-    void fillPostFilter();
     void fillUserList();
+    // Both at once, the filter back at every post: one statement.
+    void fillPostFilterAndUsers();
+    void setPostNames(const QStringList &names);
+    void setUsers(const QList<UserData::Listed> &users);
     void showUsers();
     QString selectedUser() const;
     int selectedUserId() const; // 0 when none is selected
 
     PeopleFilter m_filter;
     QList<UserData::Listed> m_users; // the list as loaded, before the search narrows it
-    QList<int> m_shownIds; // the ID of each row of UserList
+    QList<int> m_shownIds;           // the ID of each row of UserList
 };

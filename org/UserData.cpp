@@ -26,18 +26,6 @@ QStringList column(const Rows &rows, const QString &name) {
 
 } // namespace
 
-QStringList postFilterNames(const QString &department) {
-    if (department.isEmpty())
-        return column(
-            Db::select(QStringLiteral("select distinct NAME from POST where VISIBLE=1 order by NAME")),
-            QStringLiteral("NAME"));
-    return column(
-        Db::select(QStringLiteral("select distinct NAME from POST where VISIBLE=1 and DEPARTMENT_ID=") +
-                       kDepartmentByName + QStringLiteral(" order by NAME"),
-                   {department}),
-        QStringLiteral("NAME"));
-}
-
 QList<Listed> users(const QString &department, const QString &post) {
     QString sql = QStringLiteral("select ID, NAME from USERS where VISIBLE=1");
     QVariantList params;
@@ -54,6 +42,29 @@ QList<Listed> users(const QString &department, const QString &post) {
     out.reserve(rows.size());
     for (const Row r : rows)
         out << Listed{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
+    return out;
+}
+
+Listing usersAndPostNames(const QString &department) {
+    // The users (KIND 0) and the distinct post names (KIND 1) as one result:
+    // a statement less to wait for when the window fills both.
+    QString sql = QStringLiteral("select ID, NAME, 0 as KIND from USERS where VISIBLE=1");
+    QString posts = QStringLiteral("select distinct 0, NAME, 1 from POST where VISIBLE=1");
+    QVariantList params;
+    if (!department.isEmpty()) {
+        sql += QStringLiteral(" and DEPARTMENT_ID=") + kDepartmentByName;
+        posts += QStringLiteral(" and DEPARTMENT_ID=") + kDepartmentByName;
+        params << department << department;
+    }
+    Listing out;
+    const Rows rows = Db::select(sql + QStringLiteral("\nunion all\n") + posts, params);
+    out.users.reserve(rows.size());
+    for (const Row r : rows) {
+        if (r.toInt(QStringLiteral("KIND")) == 1)
+            out.postNames << r.str(QStringLiteral("NAME"));
+        else
+            out.users << Listed{r.toInt(QStringLiteral("ID")), r.str(QStringLiteral("NAME"))};
+    }
     return out;
 }
 
@@ -245,9 +256,10 @@ Outcome resolve(const QString &department, const QString &post, const QString &s
 }
 
 QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines,
-                           const std::function<void(const NewUser &)> &beforeCommit) {
+                           const std::function<void(const NewUser &)> &beforeCommit, int linesPerStatement) {
     if (lines.isEmpty())
         return {};
+    const qsizetype step = qMax(1, linesPerStatement);
     return retryDuplicates([&] {
         QList<Outcome> out;
         const std::optional<Places> places = lockPost(t.postId);
@@ -257,64 +269,68 @@ QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines,
             return out;
         }
         int holders = places->held;
-
-        // The names and logins of the batch that visible users have already.
-        QStringList marks;
-        QVariantList params;
-        for (const NewUser &u : lines) {
-            marks << QStringLiteral("?");
-            params << u.name;
-        }
-        for (const NewUser &u : lines)
-            params << u.login;
-        const QString in = marks.join(QLatin1Char(','));
+        // Names and logins taken so far, by visible users or by earlier lines.
         QSet<QString> names;
         QSet<QString> logins;
-        for (const Row r :
-             Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1 and (NAME in (") + in +
-                            QStringLiteral(") or LOGIN in (") + in + QStringLiteral("))"),
-                        params)) {
-            names.insert(PeopleData::compareKey(r.str(QStringLiteral("NAME"))));
-            logins.insert(PeopleData::compareKey(r.str(QStringLiteral("LOGIN"))));
-        }
+        for (qsizetype from = 0; from < lines.size(); from += step) {
+            const QList<NewUser> part = lines.mid(from, step);
 
-        // All accepted lines go in one statement.
-        QStringList declare{QStringLiteral("P VARCHAR(128) = ?"), QStringLiteral("D INTEGER = ?"),
-                            QStringLiteral("PO INTEGER = ?"),     QStringLiteral("S INTEGER = ?"),
-                            QStringLiteral("C INTEGER = ?"),      QStringLiteral("M INTEGER = ?")};
-        QStringList inserts;
-        QVariantList values{t.parole, t.departmentId, t.postId, t.statusId, session().UserId, t.mustChange};
-        for (const NewUser &u : lines) {
-            const QString nameKey = PeopleData::compareKey(u.name);
-            const QString loginKey = PeopleData::compareKey(u.login);
-            if (names.contains(nameKey)) {
-                out << Outcome::NameTaken;
-            } else if (logins.contains(loginKey)) {
-                out << Outcome::LoginTaken;
-            } else if (holders >= places->count) {
-                out << Outcome::PostFull;
-            } else {
-                out << Outcome::Saved;
-                names.insert(nameKey);
-                logins.insert(loginKey);
-                ++holders;
-                const QString n = QString::number(inserts.size());
-                declare << QStringLiteral("N%1 VARCHAR(%2) = ?").arg(n).arg(kMaxNameLength)
-                        << QStringLiteral("L%1 VARCHAR(%2) = ?").arg(n).arg(kMaxLoginLength);
-                values << u.name.left(kMaxNameLength) << u.login.left(kMaxLoginLength);
-                inserts << QStringLiteral(
-                               "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
-                               "STATUS_ID, CREATOR_ID, UNIQUE_NAME, MUST_CHANGE_PASSWORD) values (:N%1, "
-                               ":L%1, :P, :D, :PO, :S, :C, 1, :M);")
-                               .arg(n);
+            // The names and logins of this part that visible users have already.
+            QStringList marks;
+            QVariantList params;
+            for (const NewUser &u : part) {
+                marks << QStringLiteral("?");
+                params << u.name;
             }
+            for (const NewUser &u : part)
+                params << u.login;
+            const QString in = marks.join(QLatin1Char(','));
+            for (const Row r :
+                 Db::select(QStringLiteral("select NAME, LOGIN from USERS where VISIBLE=1 and (NAME in (") +
+                                in + QStringLiteral(") or LOGIN in (") + in + QStringLiteral("))"),
+                            params)) {
+                names.insert(PeopleData::compareKey(r.str(QStringLiteral("NAME"))));
+                logins.insert(PeopleData::compareKey(r.str(QStringLiteral("LOGIN"))));
+            }
+
+            // All accepted lines of the part go in one statement.
+            QStringList declare{QStringLiteral("P VARCHAR(128) = ?"), QStringLiteral("D INTEGER = ?"),
+                                QStringLiteral("PO INTEGER = ?"), QStringLiteral("S INTEGER = ?"),
+                                QStringLiteral("C INTEGER = ?"), QStringLiteral("M INTEGER = ?")};
+            QStringList inserts;
+            QVariantList values{t.parole, t.departmentId, t.postId, t.statusId, session().UserId, t.mustChange};
+            for (const NewUser &u : part) {
+                const QString nameKey = PeopleData::compareKey(u.name);
+                const QString loginKey = PeopleData::compareKey(u.login);
+                if (names.contains(nameKey)) {
+                    out << Outcome::NameTaken;
+                } else if (logins.contains(loginKey)) {
+                    out << Outcome::LoginTaken;
+                } else if (holders >= places->count) {
+                    out << Outcome::PostFull;
+                } else {
+                    out << Outcome::Saved;
+                    names.insert(nameKey);
+                    logins.insert(loginKey);
+                    ++holders;
+                    const QString n = QString::number(inserts.size());
+                    declare << QStringLiteral("N%1 VARCHAR(%2) = ?").arg(n).arg(kMaxNameLength)
+                            << QStringLiteral("L%1 VARCHAR(%2) = ?").arg(n).arg(kMaxLoginLength);
+                    values << u.name.left(kMaxNameLength) << u.login.left(kMaxLoginLength);
+                    inserts << QStringLiteral(
+                                   "insert into USERS (NAME, LOGIN, PAROLE, DEPARTMENT_ID, POST_ID, "
+                                   "STATUS_ID, CREATOR_ID, UNIQUE_NAME, MUST_CHANGE_PASSWORD) values (:N%1, "
+                                   ":L%1, :P, :D, :PO, :S, :C, 1, :M);")
+                                   .arg(n);
+                }
+            }
+            OrgData::beforeWrite();
+            if (!inserts.isEmpty())
+                Db::exec(QStringLiteral("execute block (") + declare.join(QStringLiteral(", ")) +
+                             QStringLiteral(")\nas\nbegin\n") + inserts.join(QLatin1Char('\n')) +
+                             QStringLiteral("\nend"),
+                         values);
         }
-        OrgData::beforeWrite();
-        if (!inserts.isEmpty())
-            Db::exec(QStringLiteral("execute block (") + declare.join(QStringLiteral(", ")) +
-                         QStringLiteral(")\nas\nbegin\n") + inserts.join(QLatin1Char('\n')) +
-                         QStringLiteral("\nend"),
-                     values);
         if (beforeCommit)
             for (qsizetype i = 0; i < lines.size(); ++i)
                 if (out[i] == Outcome::Saved)

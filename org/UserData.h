@@ -11,9 +11,6 @@
 namespace UserData {
 
 // --- user management window
-// Distinct post names for the post filter: of the department, or of all
-// departments when the name is empty.
-QStringList postFilterNames(const QString &department);
 // The visible users of a department and/or post, in the order returned; an
 // empty department or post does not narrow the list. One statement.
 struct Listed {
@@ -21,6 +18,13 @@ struct Listed {
     QString name;
 };
 QList<Listed> users(const QString &department, const QString &post);
+// The distinct post names for the post filter and the users of every post,
+// of the department or of all when the name is empty: one statement.
+struct Listing {
+    QStringList postNames;
+    QList<Listed> users;
+};
+Listing usersAndPostNames(const QString &department);
 // Hides that user only: namesakes stay.
 void hideUser(int id);
 
@@ -85,14 +89,16 @@ struct NewUser {
     QString name;
     QString login;
 };
-// Imports a batch of lines in one transaction, in a few statements whatever
-// the batch's size: each line gets Saved, NameTaken, LoginTaken or PostFull
-// (or NoPost / NoStatus for all when those are gone). Lines of the batch and
+// Imports a batch of lines in one transaction: the post and the status are
+// locked once, then each run of up to linesPerStatement lines costs a check
+// and an insert. Each line gets Saved, NameTaken, LoginTaken or PostFull (or
+// NoPost / NoStatus for all when those are gone). Lines of the batch and
 // users stored before count alike; a concurrent writer that takes a name or a
 // login first makes that line a duplicate, never an error.
 // `beforeCommit`, when given, runs for each saved line after the rows are
 // written and before the batch commits; an error thrown undoes the batch.
 QList<Outcome> importBatch(const Target &t, const QList<NewUser> &lines,
-                           const std::function<void(const NewUser &)> &beforeCommit = {});
+                           const std::function<void(const NewUser &)> &beforeCommit = {},
+                           int linesPerStatement = 125);
 
 } // namespace UserData

@@ -122,41 +122,34 @@ StartOutcome start(int processId, const QList<Element> &elements) {
 }
 
 bool cancel(int processId) {
-    Transaction tr;
-    if (Db::scalar(QStringLiteral("select count(*) from PROCESS_ELEMENT where PROCESS_ID=?"), {processId})
-            .toInt() > 0)
-        return false;
-    // The rows made for the process are found by their process, so rows made
-    // for it after the launch list was written go too.
-    QString sql;
-    QVariantList params;
-    for (const LiveTable &t : kLiveTables) {
-        if (!sql.isEmpty())
-            sql += QStringLiteral(" union all ");
-        sql += QStringLiteral("select '%1' as T, ID from %1 where PROCESS_ID=?").arg(QLatin1String(t.table));
-        params.append(processId);
-    }
-    const Rows live = Db::select(sql, params);
+    // One request: a block that checks the process has not started and then
+    // deletes, all or nothing as one statement. The rows made for the
+    // process are found by their process, so rows made for it after the
+    // launch list was written go too.
+    QString deletes;
     for (const LiveTable &t : kLiveTables) {
         const QString table = QLatin1String(t.table);
-        for (const Row r : live) {
-            if (r.str(QStringLiteral("T")).trimmed() != table)
-                continue;
-            const int id = r.toInt(QStringLiteral("ID"));
-            if (t.users)
-                Db::exec(QStringLiteral("delete from %1 where %2=?")
-                             .arg(QLatin1String(t.users), QLatin1String(t.key)),
-                         {id});
-            if (t.files)
-                Db::exec(QStringLiteral("delete from %1 where %2=?")
-                             .arg(QLatin1String(t.files), QLatin1String(t.key)),
-                         {id});
-        }
-        Db::exec(QStringLiteral("delete from %1 where PROCESS_ID=?").arg(table), {processId});
+        for (const char *hanging : {t.users, t.files})
+            if (hanging)
+                deletes +=
+                    QStringLiteral("  delete from %1 where %2 in (select ID from %3 where PROCESS_ID=:P);\n")
+                        .arg(QLatin1String(hanging), QLatin1String(t.key), table);
+        deletes += QStringLiteral("  delete from %1 where PROCESS_ID=:P;\n").arg(table);
     }
-    Db::exec(QStringLiteral("delete from PROCESS_LIST where ID=?"), {processId});
-    tr.commit();
-    return true;
+    const Rows done = Db::selectWriting(
+        QStringLiteral("execute block (P integer = ?) returns (DONE integer) as\n"
+                       "begin\n"
+                       "  DONE = 0;\n"
+                       "  if (not exists(select 1 from PROCESS_ELEMENT where PROCESS_ID=:P)) then\n"
+                       "  begin\n") +
+            deletes +
+            QStringLiteral("  delete from PROCESS_LIST where ID=:P;\n"
+                           "  DONE = 1;\n"
+                           "  end\n"
+                           "  suspend;\n"
+                           "end"),
+        {processId});
+    return !done.isEmpty() && done.first().toInt(QStringLiteral("DONE")) == 1;
 }
 
 } // namespace LaunchData

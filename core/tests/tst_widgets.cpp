@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -315,6 +316,33 @@ private slots:
         emit p.Page->linkActivated(QStringLiteral("7"));
         emit p.Page->linkActivated(QStringLiteral("501")); // not a page
         QCOMPARE(asked, (QList<int>{249, 251, 500, 7}));
+    }
+
+    // Past a few pages the links are the first, the last and those around
+    // the current one, however many pages there are.
+    void pageLinksAroundTheCurrent_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all of 25") << 13 << 25
+                                   << "1 2 3 4 5 6 7 8 9 10 11 12 [13] 14 15 16 17 18 19 20 21 22 23 24 25";
+        QTest::newRow("first of 1000") << 1 << 1000 << "[1] 2 3 4 5 6 … 1000";
+        QTest::newRow("middle of 1000")
+            << 500 << 1000 << "1 … 495 496 497 498 499 [500] 501 502 503 504 505 … 1000";
+        QTest::newRow("last of 1000") << 1000 << 1000 << "1 … 995 996 997 998 999 [1000]";
+        QTest::newRow("no gap of one") << 8 << 30 << "1 2 3 4 5 6 7 [8] 9 10 11 12 13 … 30";
+        QTest::newRow("near the end") << 23 << 30 << "1 … 18 19 20 21 22 [23] 24 25 26 27 28 29 30";
+    }
+    void pageLinksAroundTheCurrent() {
+        QFETCH(int, current);
+        QFETCH(int, count);
+        QFETCH(QString, shown);
+        Pager p;
+        p.setPages(current, count);
+        QString text = p.Page->text();
+        text.replace(QRegularExpression(QStringLiteral("<A href=\"(\\d+)\">\\1</A>")), QStringLiteral("\\1"));
+        text.replace(QRegularExpression(QStringLiteral("<B>(\\d+)</B>")), QStringLiteral("[\\1]"));
+        QCOMPARE(text.trimmed(), shown);
     }
 
     void bareNames_data() {

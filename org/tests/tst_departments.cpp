@@ -102,6 +102,26 @@ private slots:
         QCOMPARE(f->tree()->departmentCount(), 44);
     }
 
+    // The window reads the rights counter with its tree, in one statement,
+    // and rights taken away meanwhile still reach its buttons.
+    void openingReadsRightsWithTheTree() {
+        session().LoadRights();
+        Db::resetStatementCount();
+        TStructureEditForm *f = structure();
+        QCOMPARE(Db::statementCount(), 1);
+        QVERIFY(f->DelBtn->isEnabled());
+        f->closeWindow();
+        settle();
+
+        Db::exec(
+            QStringLiteral("update ACCESS set TO_DELETE=0 where KEYWORD='StructureManager' and STATUS_ID=?"),
+            {session().StatusId.toInt()});
+        Session::rightsChanged();
+        f = structure();
+        QVERIFY(!f->DelBtn->isEnabled());
+        QVERIFY(f->RenameBtn->isEnabled());
+    }
+
     // Children in the order a Russian reader expects: letter case does not
     // count and "Ё" is not put before "А".
     void treeInRussianOrder() {

@@ -447,7 +447,11 @@ private slots:
         const QStringList everyone = {QStringLiteral("Админов Админ"), QStringLiteral("Иванов Иван"),
                                       QStringLiteral("Иванова Мария"), QStringLiteral("Петров Пётр"),
                                       QStringLiteral("Сидорова Анна")};
+        session().LoadRights();
+        Db::resetStatementCount();
         TUserManageForm *m = manager();
+        // The tree with the rights counter, then the users with the post names.
+        QCOMPARE(Db::statementCount(), 2);
         QCOMPARE(listed(m), everyone);
         QCOMPARE(m->StatusBar->text(), QStringLiteral("Количество пользователей в списке:  <b>5</b>"));
         QCOMPARE(items(m->PostFilter),
@@ -455,7 +459,9 @@ private slots:
                               QStringLiteral("Инспектор"), QStringLiteral("Стажёр")}));
 
         m->SearchBox->setText(QStringLiteral("ива"));
+        Db::resetStatementCount();
         clickNode(m->DepartmentTree_, QStringLiteral("Бухгалтерия"));
+        QCOMPARE(Db::statementCount(), 1);
         QCOMPARE(m->chosenDepartment(), QStringLiteral("Бухгалтерия"));
         QVERIFY(m->SearchBox->text().isEmpty());
         QCOMPARE(items(m->PostFilter), QStringList({QStringLiteral("(все должности)"),

@@ -357,7 +357,9 @@ private slots:
                                   {lawyer1, creator, l.processId, doc});
         Db::exec("insert into MISSION_WORKGROUP (MISSION_ID, USER_ID) values (?, ?)", {later, dir2});
 
+        Db::resetStatementCount();
         QVERIFY(LaunchData::cancel(l.processId));
+        QCOMPARE(Db::statementCount(), 1); // one request, however many rows go
 
         QCOMPARE(snapshot(), before);
         QCOMPARE(count("MISSION", "PROCESS_ID=?", {other.processId}), 1);
