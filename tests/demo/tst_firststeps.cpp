@@ -5,6 +5,7 @@
 #include "cards/TDocNumberForm.h"
 #include "core/DemoDates.h"
 #include "core/FirstStart.h"
+#include "core/HtmlGrid.h"
 #include "core/Help.h"
 #include "core/RichEditor.h"
 #include "core/Session.h"

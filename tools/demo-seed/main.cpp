@@ -1058,6 +1058,13 @@ void Seeder::missions() {
         list << e;
     }
     {
+        Errand e = give(8, admin, QStringLiteral("egorov"), QStringLiteral("Обновить прошивку принтеров"), 5,
+                        S::Declined);
+        e.declineFirst = true;
+        e.messages = {QStringLiteral("Принтеры на гарантии, прошивку обновляет сервисный центр.")};
+        list << e;
+    }
+    {
         Errand e = give(8, QStringLiteral("kuznetsov"), demo, QStringLiteral("Подготовить опись дел к передаче"), 0,
                         S::Declined);
         e.declineFirst = true;
