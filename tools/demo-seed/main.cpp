@@ -586,7 +586,6 @@ int Seeder::walk(const Road &r) {
         return doc;
     }
     // The launch wizard: prepare, the participants edited, start.
-    const QString title = PlanData::elements(r.scheme).isEmpty() ? QString() : r.subject;
     LaunchData::Launch l = LaunchData::prepare(r.scheme, QStringLiteral("Процесс: ") + r.subject, doc, p(r.author).id);
     if (!l.processId)
         fail(QStringLiteral("launch ") + r.subject);
@@ -628,7 +627,6 @@ int Seeder::walk(const Road &r) {
         }
         e.ready = true;
     }
-    (void)title;
     if (LaunchData::start(l.processId, l.elements) != LaunchData::StartOutcome::Started)
         fail(QStringLiteral("start ") + r.subject);
     if (!r.comment.isEmpty())
