@@ -88,5 +88,6 @@ int main(int argc, char *argv[]) {
         return 0; // cancelled, no database, or the session ended meanwhile
     }
     main.afterLogin();
+    FirstStart::offerFirstSteps();
     return runEventLoop(app);
 }

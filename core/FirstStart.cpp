@@ -1,5 +1,7 @@
 #include "FirstStart.h"
 
+#include "DemoDates.h"
+#include "Help.h"
 #include "Ini.h"
 #include "Msg.h"
 #include "Paths.h"
@@ -102,12 +104,16 @@ bool FirstStart::createPersonalDemo() {
         const QString part = db + QStringLiteral(".part");
         QFile::remove(part);
         // Written under another name first: an interrupted copy never passes for a database.
+        // The copy's dates are moved to today before it takes its name, so a
+        // half-moved database is never opened.
+        QString error;
         if (!QDir().mkpath(dir) || !QFile::copy(places.demoTemplate, part) ||
-            !QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner) || !QFile::rename(part, db)) {
+            !QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner) ||
+            !DemoDates::shiftFileToToday(part, &error) || !QFile::rename(part, db)) {
             QFile::remove(part);
             Msg::error(QStringLiteral("Не удалось создать демонстрационную базу данных в папке «%1».\n"
-                                      "Проверьте, что папка доступна для записи.")
-                           .arg(dir));
+                                      "Проверьте, что папка доступна для записи.%2")
+                           .arg(dir, error.isEmpty() ? QString() : QStringLiteral("\n\n") + error));
             return false;
         }
     }
@@ -145,4 +151,27 @@ bool FirstStart::offer() {
             return true;
         // Cancelled or not written: the choice is offered again.
     }
+}
+
+bool FirstStart::isDemoDatabase(const QString &database) {
+    return QFileInfo(database).fileName() == QLatin1String("orvelin-demo.fdb");
+}
+
+bool FirstStart::offerFirstSteps() {
+    if (!isDemoDatabase(DbConfig::load().database))
+        return false;
+    IniFile ini(QStringLiteral("settings.ini"));
+    ini.setReportFailure(false);
+    if (ini.readInt(QStringLiteral("FirstSteps"), QStringLiteral("Offered"), 0))
+        return false;
+    // Asked once, whatever the answer: the page stays in the help section.
+    ini.writeInt(QStringLiteral("FirstSteps"), QStringLiteral("Offered"), 1);
+    if (Msg::show(QMessageBox::Question, QStringLiteral("Первые шаги"),
+                  QStringLiteral("Это демонстрационная база данных.\n\n"
+                                 "Открыть страницу «Первые шаги»? Она за несколько минут проведёт вас по "
+                                 "системе. Позже её можно открыть в разделе «Справка»."),
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return false;
+    Help::openFirstSteps();
+    return true;
 }

@@ -23,6 +23,13 @@ bool offer();
 // copy is kept) and points the user's config.ini at it.
 bool createPersonalDemo();
 
+// The personal or run.sh demo database, by its file name.
+bool isDemoDatabase(const QString &database);
+
+// After the first login to a demo database: offers the "Первые шаги" page,
+// once (settings.ini remembers it). True when the page was opened.
+bool offerFirstSteps();
+
 // "host:path" or "host/port:path"; false when the text is not of that form.
 bool parseServer(const QString &text, QString *host, int *port, QString *database);
 

@@ -30,3 +30,11 @@ void Help::openStart() {
 void Help::openContext(const QString &className) {
     Desktop::open(QUrl::fromLocalFile(pageFor(className)));
 }
+
+QString Help::firstStepsPage() {
+    return QDir(folder()).filePath(QStringLiteral("first-steps.htm"));
+}
+
+void Help::openFirstSteps() {
+    Desktop::open(QUrl::fromLocalFile(firstStepsPage()));
+}

@@ -8,5 +8,8 @@ QString folder();
 // The page for a window class if it exists, else the start page.
 QString pageFor(const QString &className);
 void openStart();
+// The walk through the demo database.
+QString firstStepsPage();
+void openFirstSteps();
 void openContext(const QString &className);
 } // namespace Help

@@ -182,6 +182,7 @@ TGenMDIForm::TGenMDIForm(QWidget *parent) : QMainWindow(parent) {
 
     setButtonAction(QStringLiteral("UserSettingsBtn"), [this] { UserSettingsBtnClick(); });
     setButtonAction(QStringLiteral("UserGuideBtn"), [this] { UserGuideBtnClick(); });
+    setButtonAction(QStringLiteral("FirstStepsBtn"), [] { Help::openFirstSteps(); });
     setButtonAction(QStringLiteral("CheckUpdateBtn"), [this] { CheckUpdateBtnClick(); });
     setButtonAction(QStringLiteral("OnWebBtn"), [this] { OnWebBtnClick(); });
     setButtonAction(QStringLiteral("PresentationBtn"), [this] { PresentationBtnClick(); });
@@ -276,6 +277,7 @@ void TGenMDIForm::buildSideMenu() {
         {5, "DataSourceManagerBtn", "Справочники значений", "DataSourceManager"},
         {5, "UserSettingsBtn", "Настройки интерфейса", ""},
         {6, "UserGuideBtn", "Руководство пользователя", ""},
+        {6, "FirstStepsBtn", "Первые шаги", ""},
         {6, "CheckUpdateBtn", "Проверить обновления", ""},
         {6, "OnWebBtn", "Посетить сайт системы", ""},
         {6, "PresentationBtn", "Презентация возможностей", ""},

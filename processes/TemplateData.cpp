@@ -58,8 +58,12 @@ LiveTable liveMembers(int type) {
     return type == PlanData::Examination ? LiveTable{"DOCUMENT_EXAMINATION_MEMBERS", "EXAMINATION_ID"}
                                          : LiveTable{"DOCUMENT_SIGNATURE_MEMBERS", "SIGNATURE_ID"};
 }
+// Not arg(): a statement without the key would warn of a missing argument.
 QString sql(const char *text, const LiveTable &t) {
-    return QString::fromLatin1(text).arg(QLatin1String(t.table), QLatin1String(t.key));
+    QString s = QString::fromLatin1(text);
+    s.replace(QStringLiteral("%1"), QLatin1String(t.table));
+    s.replace(QStringLiteral("%2"), QLatin1String(t.key));
+    return s;
 }
 } // namespace
 

@@ -7,8 +7,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bin="$root/build/bin"
 demo="$bin/orvelin-demo.fdb"
 if [ ! -f "$demo" ]; then
-  cp "$root/build/db/demo-template.fdb" "$demo"
-  chmod 600 "$demo"
+  # The copy's dates move to today (the newest activity becomes today's)
+  # before it takes its name; an existing demo database is kept as it is.
+  cp "$root/build/db/demo-template.fdb" "$demo.part"
+  chmod 600 "$demo.part"
+  "$bin/orvelin-demo-seed" --to-today "$demo.part"
+  mv "$demo.part" "$demo"
   echo "Создана демонстрационная база: $demo"
 fi
 # An existing config.ini may point elsewhere on purpose; it is left alone.

@@ -352,7 +352,8 @@ private slots:
     void sectionsShowTheirButtons() {
         w->SelectSection(6);
         QCOMPARE(visibleButtons(),
-                 QStringList({"UserGuideBtn@8", "CheckUpdateBtn@64", "OnWebBtn@120", "PresentationBtn@176"}));
+                 QStringList({"UserGuideBtn@8", "FirstStepsBtn@64", "CheckUpdateBtn@120", "OnWebBtn@176",
+                              "PresentationBtn@232"}));
         w->SelectSection(2);
         QCOMPARE(visibleButtons().size(), 6);
         QCOMPARE(visibleButtons().last(), QStringLiteral("DocumentCardManagerBtn@288"));

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "core/Attachments.h"
+#include "core/DemoDates.h"
 #include "core/FirstStart.h"
 #include "core/Ini.h"
 #include "core/Paths.h"
@@ -426,6 +427,8 @@ private slots:
         QCOMPARE(read(x("home/.config/ORVELIN/usernames.ini")), QByteArray("admin\ndemo\n"));
         QVERIFY(TDM::instance()->OpenDatabase());
         QCOMPARE(Db::scalar("select count(*) from USERS where LOGIN in ('admin', 'demo')").toInt(), 2);
+        // Its dates were moved so that the newest activity is today's.
+        QCOMPARE(DemoDates::newestActivity(), QDate::currentDate());
         TDM::instance()->close();
         QCOMPARE(rec.shown.size(), 0);
 

@@ -1,7 +1,8 @@
-// Renders the main windows with the demo data into PNG files.
+// Renders the main windows from the demo database as shipped into PNG files.
 #include "tests/support/TestSupport.h"
 
 #include "core/Db.h"
+#include "core/DemoDates.h"
 #include "core/Ini.h"
 #include "core/Session.h"
 #include "core/TAboutForm.h"
@@ -150,15 +151,13 @@ void organisationShots() {
     shot(Pickers::missionWorkGroup(&w, probe->windowNumber(), {}), QStringLiteral("org-workgroup-picker"));
 }
 
-// The card list and the designer on a card with one field of each kind.
-// The memo card the shots share, made by the first one that needs it: a
-// visible card name is held by one card only.
+int documentNamed(const QString &name) {
+    return Db::scalar(QStringLiteral("select max(ID) from DOCUMENT where NAME=?"), {name}).toInt();
+}
+
+// The card list and the designer on the demo's memo card.
 int memoCard() {
-    const QString name = QStringLiteral("Служебная записка");
-    int id = CardData::idByName(name);
-    if (id == 0)
-        CardData::create(name, &id);
-    return id;
+    return CardData::idByName(QStringLiteral("Служебная записка"));
 }
 
 void cardShots() {
@@ -168,21 +167,6 @@ void cardShots() {
     showMainWindow(w);
     w.SelectSection(2);
     const int card = memoCard();
-    QList<CardData::CardObject> objs;
-    const int resolutions = CardData::sourceIdByName(QStringLiteral("Резолюции"));
-    for (int kind = 1; kind <= 8; ++kind) {
-        CardData::CardObject o;
-        o.kind = kind;
-        o.caption = TFieldSample::defaultCaption(kind);
-        o.star = kind == 1 || kind == 8;
-        o.width = kind == 2 ? 95 : 70;
-        o.dataLink = kind == 3 ? resolutions : 0;
-        o.comboDefault = kind == 3 ? 0 : -1;
-        objs << o;
-    }
-    objs[0].caption = QStringLiteral("Тема");
-    objs[0].textDefault = QStringLiteral("О закупке оборудования");
-    CardData::saveCard(card, {}, objs, session().StatusId);
     TDocumentCardManager *list = TDocumentCardManager::open(&w);
     if (QMdiSubWindow *sub = list->subWindow())
         sub->move(10, 10);
@@ -207,24 +191,7 @@ void processShots() {
     Processes::install(&w);
     showMainWindow(w);
     w.SelectSection(3);
-    const QString title = QStringLiteral("Входящий договор");
-    PlanData::create(title);
-    PlanData::create(QStringLiteral("Приказ по основной деятельности"));
-    const int plan = PlanData::idByTitle(title);
-    QList<PlanData::Element> rows;
-    for (int type : {PlanData::Consider, PlanData::Agree, PlanData::Signature, PlanData::Registration,
-                     PlanData::Archive})
-        rows << PlanData::Element{0, type, PlanData::defaultTitle(type, {}), false};
-    rows = PlanData::writeGrid(plan, {}, rows);
-    for (int i : {1, 3, 4})
-        PlanData::markReady(rows.at(i).id);
-    const Rows posts =
-        Db::select(QStringLiteral("select first 3 ID, NAME from POST where VISIBLE=1 order by ID"));
-    for (int i = 0; i < posts.size(); ++i)
-        Db::exec(
-            QStringLiteral("insert into DOCUMENT_PLAN_ROUTE (ELEMENT_ID, STEP_ITEM, SECTION_ITEM, POST_ID) "
-                           "values (?, ?, ?, ?)"),
-            {rows.at(1).id, i == 2 ? 2 : 1, 1, posts.at(i).toInt(QStringLiteral("ID"))});
+    const QString title = QStringLiteral("Согласование, подписание и регистрация");
     auto place = [](TChildForm *f, int x, int y) {
         if (f && f->subWindow())
             f->subWindow()->move(x, y);
@@ -238,7 +205,7 @@ void processShots() {
     place(editor, 120, 60);
     save(&w, QStringLiteral("processes-plan-edit"));
     if (editor) {
-        editor->selectRow(1);
+        editor->selectRow(0);
         editor->EditBtnClick();
         place(w.activeChild(), 240, 110);
         save(&w, QStringLiteral("processes-route"));
@@ -248,51 +215,14 @@ void processShots() {
 }
 
 // The document editor's process tab: a document in agreement whose route
-// has a first vote, with signing and the dispatch to follow.
+// has a first vote, with signing and registration to follow.
 void documentProcessShots() {
-    const int admin = userIdByLogin(QStringLiteral("admin"));
-    const int demo = userIdByLogin(QStringLiteral("demo"));
-    loginAs(admin);
+    loginAs(userIdByLogin(QStringLiteral("admin")));
     TGenMDIForm w;
     Documents::install(&w);
     Processes::install(&w);
     showMainWindow(w);
-    const int card = memoCard();
-    const int doc = Db::insertReturningId(
-        QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, DOCUMENT_VERSION)"
-                       " values (?, ?, ?, 0, 1) returning ID"),
-        {card, QStringLiteral("О графике отпусков"), admin});
-    const int p = Db::insertReturningId(
-        QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID, PROCESS_VERSION)"
-                       " values (?, ?, ?, 1) returning ID"),
-        {QStringLiteral("Согласование записки"), doc, admin});
-    auto stage = [&](const char *table) {
-        return Db::insertReturningId(
-            QStringLiteral("insert into %1 (DOCUMENT_ID, PROCESS_ID) values (?, ?) returning ID").arg(table),
-            {doc, p});
-    };
-    const int agree = stage("AGREE");
-    const int sign = stage("SIGNATURE");
-    for (const auto &[step, user] : {std::pair{1, admin}, std::pair{1, demo}, std::pair{2, demo}})
-        Db::exec(
-            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, USER_ID)"
-                           " values (?, ?, 1, ?)"),
-            {agree, step, user});
-    Db::exec(QStringLiteral("insert into DOCUMENT_SIGNATURE_MEMBERS (SIGNATURE_ID, USER_ID) values (?, ?)"),
-             {sign, admin});
-    int place = 0;
-    for (const auto &[type, row] : {std::pair{3, agree}, std::pair{4, sign}, std::pair{8, 0}})
-        Db::exec(
-            QStringLiteral("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID,"
-                           " TITLE) values (?, ?, ?, ?, ?)"),
-            {p, ++place, type, row ? QVariant(row) : Db::nullInt(), QStringLiteral("Этап")});
-    w.AdvanceProcess(p, 0, doc);
-    Db::exec(QStringLiteral(
-                 "update DOCUMENT_AGREE_ROUTE set VOTE=1 where AGREE_ID=? and USER_ID=? and STEP_ITEM=1"),
-             {agree, admin});
-    Db::exec(QStringLiteral(
-                 "update DOCUMENT_AGREE_ROUTE set VOTE=-1 where AGREE_ID=? and USER_ID=? and STEP_ITEM=1"),
-             {agree, demo});
+    const int doc = documentNamed(QStringLiteral("О закупке мебели для переговорной"));
     w.OpenDocument(doc, false);
     if (auto *e = qobject_cast<TDocumentEdit *>(w.activeChild())) {
         e->subWindow()->move(40, 20);
@@ -380,13 +310,9 @@ void missionShots() {
     quiet.answerNext(QMessageBox::No); // closed without saving
     shot(f, QStringLiteral("mission-new"));
 
-    const int id = Db::insertReturningId(
-        QStringLiteral(
-            "insert into MISSION (TITLE, DESCRIPTION, WORKER_ID, CREATOR_ID, FINISH_NEED_DATETIME) "
-            "values (?, ?, ?, ?, ?) returning ID"),
-        {QStringLiteral("Проверить комплект документов"),
-         QStringLiteral("Проверить наличие подписей и печатей на всех экземплярах."), demo, admin,
-         QDateTime(QDate::currentDate().addDays(3), QTime(17, 0))});
+    const int id = Db::scalar(QStringLiteral("select max(ID) from MISSION where TITLE=?"),
+                              {QStringLiteral("Проверить комплект документов по тендеру")})
+                       .toInt();
     loginAs(demo);
     shot(TMissionEditForm::openExisting(&w, id, 0), QStringLiteral("mission-worker"));
 }
@@ -394,15 +320,6 @@ void missionShots() {
 // The mission list of the demo employee, with a few missions to and from her.
 void missionListShots() {
     const int me = userIdByLogin(QStringLiteral("demo"));
-    const int boss = userIdByLogin(QStringLiteral("admin"));
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString insert = QStringLiteral("insert into MISSION (TITLE, CREATOR_ID, WORKER_ID, STATUS, "
-                                          "UNREAD_C, UNREAD_W, FINISH_NEED_DATETIME) "
-                                          "values (?, ?, ?, ?, ?, ?, ?)");
-    Db::exec(insert, {QStringLiteral("Подготовить отчет за квартал"), boss, me, 1, 0, 1, now.addDays(3)});
-    Db::exec(insert, {QStringLiteral("Согласовать график отпусков"), boss, me, 2, 0, 0, now.addDays(-2)});
-    Db::exec(insert, {QStringLiteral("Проверить договоры поставки"), boss, me, 2, 0, 1, Db::nullTimestamp()});
-    Db::exec(insert, {QStringLiteral("Собрать заявки отдела"), me, boss, 1, 1, 1, now.addDays(7)});
     loginAs(me);
     TGenMDIForm w;
     Missions::install(&w);
@@ -425,18 +342,7 @@ void missionListShots() {
 void documentProjectShots() {
     const int me = userIdByLogin(QStringLiteral("admin"));
     loginAs(me);
-    const int card =
-        Db::scalar(QStringLiteral("select first 1 ID from DOCUMENT_CARD where VISIBLE=1")).toInt();
-    if (!card)
-        return;
-    const QString insert = QStringLiteral("insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, "
-                                          "USECARD_NUMBER) values (?, ?, ?, ?, ?) "
-                                          "returning ID");
-    const int launched =
-        Db::insertReturningId(insert, {card, QStringLiteral("О закупке оборудования"), me, 2, 1});
-    Db::exec(QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID, CREATOR_ID) values (?, ?, ?)"),
-             {QStringLiteral("Согласование закупки"), launched, me});
-    const int project = Db::insertReturningId(insert, {card, QStringLiteral("О графике отпусков"), me, 0, 2});
+    const int project = documentNamed(QStringLiteral("О назначении ответственных за архив"));
     TGenMDIForm w;
     Documents::install(&w);
     showMainWindow(w);
@@ -456,21 +362,6 @@ void documentProjectShots() {
 // for her agreement.
 void summaryShots() {
     const int me = userIdByLogin(QStringLiteral("demo"));
-    const int boss = userIdByLogin(QStringLiteral("admin"));
-    const int doc = Db::insertReturningId(
-        QStringLiteral("insert into DOCUMENT (NAME, CREATOR_ID, STATUS) values (?, ?, 2) returning ID"),
-        {QStringLiteral("Договор поставки № 14"), boss});
-    const int agree = Db::insertReturningId(
-        QStringLiteral("insert into AGREE (DOCUMENT_ID, STATUS) values (?, 1) returning ID"), {doc});
-    Db::exec(QStringLiteral(
-                 "insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, USER_ID, VOTE, ACTUAL) values (?, ?, 0, 1)"),
-             {agree, me});
-    const int process = Db::insertReturningId(
-        QStringLiteral("insert into PROCESS_LIST (TITLE, DOCUMENT_ID) values (?, ?) returning ID"),
-        {QStringLiteral("Согласование договора"), doc});
-    Db::exec(QStringLiteral("insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, TITLE, START_DATETIME) "
-                            "values (?, 1, ?, current_timestamp)"),
-             {process, QStringLiteral("Согласование с юристом")});
     loginAs(me);
     TGenMDIForm w;
     Documents::install(&w);
@@ -485,26 +376,6 @@ void summaryShots() {
 // The demo employee's documents to her, by stage.
 void documentListShots() {
     const int me = userIdByLogin(QStringLiteral("demo"));
-    const int boss = userIdByLogin(QStringLiteral("admin"));
-    const int card = memoCard();
-    const auto document = [card](const QString &name, int creator, int status, int returned = 0) {
-        return Db::insertReturningId(
-            QStringLiteral(
-                "insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, RETURN_TO_IMPROVE) "
-                "values (?, ?, ?, ?, ?) returning ID"),
-            {card, name, creator, status, returned ? QVariant(1) : Db::nullInt()});
-    };
-    const auto agree = [](int d, int u) {
-        const int a = Db::insertReturningId(
-            QStringLiteral("insert into AGREE (DOCUMENT_ID, STATUS) values (?, 1) returning ID"), {d});
-        Db::exec(
-            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, USER_ID, VOTE) values (?, ?, 0)"),
-            {a, u});
-    };
-    agree(document(QStringLiteral("О закупке оргтехники"), boss, 2), me);
-    agree(document(QStringLiteral("О графике отпусков"), boss, 2), me);
-    document(QStringLiteral("О переносе совещания"), me, 2, 1);
-    document(QStringLiteral("О командировке"), me, 3);
     loginAs(me);
     TGenMDIForm w;
     Documents::install(&w);
@@ -522,39 +393,6 @@ void documentListShots() {
 // The process viewer with processes waiting for the user, and one process card.
 void processViewerShots() {
     const int me = userIdByLogin(QStringLiteral("demo"));
-    const int boss = userIdByLogin(QStringLiteral("admin"));
-    const int card = memoCard();
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-7200);
-    const char *const titles[] = {"Согласование договора поставки", "Закупка оргтехники",
-                                  "Отпуск сотрудника"};
-    for (int i = 0; i < 3; ++i) {
-        const int doc = Db::insertReturningId(
-            QStringLiteral(
-                "insert into DOCUMENT (DOCUMENT_CARD_ID, NAME, CREATOR_ID, STATUS, RETURN_TO_IMPROVE)"
-                " values (?, ?, ?, 2, ?) returning ID"),
-            {card, QStringLiteral("Записка № %1").arg(i + 12), boss, i == 1 ? 1 : 0});
-        const int p = Db::insertReturningId(
-            QStringLiteral("insert into PROCESS_LIST (TITLE, CREATOR_ID, DOCUMENT_ID, PROCESS_VERSION)"
-                           " values (?, ?, ?, ?) returning ID"),
-            {QString::fromUtf8(titles[i]), i == 2 ? me : boss, doc, i == 1 ? 2 : 1});
-        const int agree = Db::insertReturningId(
-            QStringLiteral(
-                "insert into AGREE (DOCUMENT_ID, PROCESS_ID, STATUS) values (?, ?, 1) returning ID"),
-            {doc, p});
-        Db::exec(
-            QStringLiteral("insert into DOCUMENT_AGREE_ROUTE (AGREE_ID, STEP_ITEM, SECTION_ITEM, USER_ID,"
-                           " VOTE, ACTUAL) values (?, 1, 1, ?, 0, 1)"),
-            {agree, me});
-        const QString element = QStringLiteral(
-            "insert into PROCESS_ELEMENT (PROCESS_ID, PLACE_ITEM, ELEMENT_TYPE, ELEMENT_ID, TITLE,"
-            " START_DATETIME, FINISH_DATETIME) values (?, ?, ?, ?, ?, ?, ?)");
-        Db::exec(element,
-                 {p, 1, 2, 0, QStringLiteral("Рассмотрение документа"), started, started.addSecs(600)});
-        Db::exec(element, {p, 2, 3, agree, QStringLiteral("Согласование документа"), started.addSecs(600),
-                           Db::nullTimestamp()});
-        Db::exec(element,
-                 {p, 3, 8, 0, QStringLiteral("Отправка в архив"), Db::nullTimestamp(), Db::nullTimestamp()});
-    }
     loginAs(me);
     TGenMDIForm w;
     Processes::install(&w);
@@ -577,7 +415,9 @@ int main(int argc, char *argv[]) {
     TDM dm;
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(g_out);
+    // The demo database as a user gets it: its dates moved to today.
     Env env(Env::Data::Demo);
+    DemoDates::shiftTo(QDate::currentDate());
     {
         QFile names(AppFiles::path(QStringLiteral("usernames.ini")));
         if (names.open(QIODevice::WriteOnly))
