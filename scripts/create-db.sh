@@ -61,7 +61,7 @@ db_dir="$(cd "$script_dir/../db" && pwd)"
 # The procedures live only in the upgrade steps; every step is idempotent,
 # so a new database takes them all after the tables.
 mapfile -t steps < <(LC_ALL=C ls -1 "$db_dir"/upgrades/[0-9][0-9][0-9][0-9]-*.sql 2>/dev/null)
-sql_files=("$db_dir/schema.sql" "${steps[@]}" "$db_dir/catalogue.sql")
+sql_files=("$db_dir/schema.sql" "${steps[@]}" "$db_dir/role-grants.sql" "$db_dir/catalogue.sql")
 [[ $demo -eq 1 ]] && sql_files+=("$db_dir/demo.sql")
 for f in "${sql_files[@]}"; do
     [[ -r "$f" ]] || die "missing $f"

@@ -36,6 +36,7 @@ for f in ./usr/bin/orvelin \
   ./usr/share/orvelin/scripts/upgrade-db.sh \
   ./usr/share/orvelin/scripts/db-common.sh \
   ./usr/share/orvelin/db/schema.sql \
+  ./usr/share/orvelin/db/role-grants.sql \
   ./usr/share/orvelin/db/upgrades/0002-unique-names.sql \
   ./usr/share/man/man8/orvelin-db.8.gz \
   ./lib/systemd/system/orvelin-backup.service \

@@ -43,6 +43,9 @@ db_prog=upgrade-db
 # shellcheck source=db-common.sh
 source "$script_dir/db-common.sh"
 upgrades_dir="${ORVELIN_UPGRADES_DIR:-$(cd "$script_dir/../db/upgrades" && pwd)}"
+# The role's grants follow the steps, whatever they added.
+role_grants="$(cd "$script_dir/../db" && pwd)/role-grants.sql"
+[[ -r "$role_grants" ]] || db_die "не найден $role_grants"
 
 db_find_isql
 db_parse_target
@@ -160,4 +163,13 @@ EOF
     version=$n
     echo "$db_prog: шаг $name выполнен ($((SECONDS - start)) с)"
 done
+cat >"$work_dir/grants.sql" <<EOF
+SET NAMES UTF8;
+SET BAIL ON;
+SET AUTODDL OFF;
+$(db_connect_sql)
+INPUT $(quote "$role_grants");
+COMMIT;
+EOF
+run_isql "$work_dir/grants.sql" || db_die "права роли ORVELIN не выданы; база данных в версии схемы $version, повторите обновление"
 echo "$db_prog: база данных $target обновлена до версии схемы $version"
