@@ -81,5 +81,6 @@ int main(int argc, char *argv[]) {
         return 0; // cancelled, no database, or the session ended meanwhile
     }
     main.afterLogin();
+    main.startLiveUpdates();
     return runEventLoop(app);
 }

@@ -9,7 +9,7 @@ struct DbConfig;
 namespace SchemaVersion {
 
 // The number of the newest step in db/upgrades/ (a test holds them equal).
-constexpr int kCurrent = 6;
+constexpr int kCurrent = 7;
 
 // The version the open database records; 1 when it has no record (1.3).
 int read();

@@ -23,8 +23,13 @@ start)
   cp /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/fbintl.conf "$dir/" 2>/dev/null || true
   # The system's own server may hold 3050; then the next free port serves.
   while port_busy "$port"; do port=$((port + 1)); done
+  # The event channel gets a fixed port of its own too (as a firewall
+  # needs it), far from the range the servers' own ports are taken from.
+  aux=$((port + 10000))
+  while port_busy "$aux"; do aux=$((aux + 1)); done
   cat > "$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
+RemoteAuxPort = $aux
 RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $dir/security3.fdb
 ServerMode = Super
