@@ -37,7 +37,10 @@ struct Status : CheckStatusWrapper {
 };
 
 constexpr int kFirstRetrySeconds = 2;
-constexpr int kLastRetrySeconds = 60;
+// A server binds its fixed event port anew for each registration, and cannot
+// while an earlier event connection lingers there (up to a minute): retries
+// stay frequent enough to pick the channel up soon after.
+constexpr int kLastRetrySeconds = 30;
 // How long closing waits for a listener stuck in a connect before leaving it.
 constexpr auto kStopWait = std::chrono::seconds(2);
 
@@ -63,15 +66,19 @@ quint32 countOf(const std::vector<unsigned char> &b) {
 } // namespace
 
 struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
+    // A delivery names the request it answers: a request that was renewed
+    // or cancelled may still be answered (with nothing) and is ignored then.
     struct Delivery {
         quint64 id;
+        quint64 request;
         std::vector<unsigned char> data; // empty: the attachment went away
     };
 
     // Only hands the delivery over: the engine calls it on a thread of its own.
     class Callback final : public IEventCallbackImpl<Callback, CheckStatusWrapper> {
     public:
-        Callback(std::shared_ptr<Worker> w, quint64 id) : m_worker(std::move(w)), m_id(id) {}
+        Callback(std::shared_ptr<Worker> w, quint64 id, quint64 request)
+            : m_worker(std::move(w)), m_id(id), m_request(request) {}
         void addRef() override { ++m_refs; }
         int release() override {
             if (--m_refs == 0) {
@@ -83,7 +90,7 @@ struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
         void eventCallbackFunction(unsigned length, const unsigned char *events) override {
             std::lock_guard lk(m_worker->mutex);
             m_worker->deliveries.push_back(
-                {m_id, length && events ? std::vector<unsigned char>(events, events + length)
+                {m_id, m_request, length && events ? std::vector<unsigned char>(events, events + length)
                                         : std::vector<unsigned char>{}});
             m_worker->cv.notify_all();
         }
@@ -91,14 +98,17 @@ struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
     private:
         std::shared_ptr<Worker> m_worker;
         quint64 m_id;
+        quint64 m_request;
         std::atomic<int> m_refs{1};
     };
 
     struct Registration {
+        quint64 id = 0;
         QString name;
         std::vector<unsigned char> block;
         IEvents *events = nullptr;
         Callback *callback = nullptr;
+        quint64 request = 0;
     };
 
     // Shared with the GUI thread and the engine's callbacks.
@@ -117,6 +127,7 @@ struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
     IAttachment *att = nullptr;
     std::map<quint64, Registration> regs;
     quint64 nextId = 1;
+    quint64 nextRequest = 1;
 
     void run() {
         bool wasListening = false;
@@ -180,8 +191,8 @@ struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
                 if (lost)
                     break;
                 auto it = regs.find(d.id);
-                if (it == regs.end())
-                    continue; // cancelled meanwhile
+                if (it == regs.end() || it->second.request != d.request)
+                    continue; // cancelled or renewed meanwhile
                 if (d.data.empty()) {
                     lost = true;
                     break;
@@ -247,28 +258,33 @@ struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
         for (const QString &name : std::as_const(names)) {
             const quint64 id = nextId++;
             Registration &r = regs[id];
+            r.id = id;
             r.name = name;
             r.block = eventBlock(name.toLatin1());
-            r.callback = new Callback(shared_from_this(), id);
             if (!queue(r, why))
                 return false;
         }
         return true;
     }
 
+    // A new request for the name, answered by a callback of its own. The
+    // delivered request is let go first: letting it go later would cancel
+    // the new one, which the client library gives the same place.
     bool queue(Registration &r, QString &why) {
-        if (r.events) {
-            r.events->release(); // delivered: that request is done
-            r.events = nullptr;
-        }
+        if (IEvents *done = std::exchange(r.events, nullptr))
+            done->release();
+        Callback *old = std::exchange(r.callback, nullptr);
+        r.request = nextRequest++;
+        r.callback = new Callback(shared_from_this(), r.id, r.request);
         Status st;
         r.events = att->queEvents(&st, r.callback, unsigned(r.block.size()), r.block.data());
         if (st.failed()) {
             why = st.text();
             r.events = nullptr;
-            return false;
         }
-        return true;
+        if (old)
+            old->release();
+        return r.events != nullptr;
     }
 
     void cancel(Registration &r) {
@@ -290,7 +306,9 @@ struct DbEvents::Worker : std::enable_shared_from_this<DbEvents::Worker> {
             if (r.events)
                 r.events->release();
             r.events = nullptr;
-            r.callback->release();
+            if (r.callback)
+                r.callback->release();
+            r.callback = nullptr;
         }
         regs.clear();
         if (att)

@@ -25,8 +25,10 @@ start)
   while port_busy "$port"; do port=$((port + 1)); done
   # The event channel gets a fixed port of its own too (as a firewall
   # needs it), far from the range the servers' own ports are taken from.
+  # A port an earlier server's event connection still holds (TIME-WAIT)
+  # cannot be bound again for a minute, so any socket on it counts.
   aux=$((port + 10000))
-  while port_busy "$aux"; do aux=$((aux + 1)); done
+  while port_busy "$aux" || ss -Htan "( sport = :$aux )" 2>/dev/null | grep -q .; do aux=$((aux + 1)); done
   cat > "$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
 RemoteAuxPort = $aux

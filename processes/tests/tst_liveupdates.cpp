@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -71,23 +72,32 @@ class TstLiveUpdates : public QObject, public StageFixtures {
     }
 
 private slots:
-    void initTestCase() { server = std::make_unique<PrivateServer>(); }
+    // One B for the whole run: a server binds its fixed event port anew for
+    // every registration and cannot for a minute after an event connection
+    // it closed, so clients that come and go would wait for it.
+    void initTestCase() {
+        server = std::make_unique<PrivateServer>();
+        if (!server->isRunning())
+            return;
+        env = std::make_unique<Env>(Env::Data::Empty, false);
+        server->writeConfig();
+        QVERIFY2(env->open(), qPrintable(TDM::instance()->lastError()));
+        addPeople();
+        a = std::make_unique<DbConnection>();
+        a->open(server->config());
+        startB();
+    }
 
     void init() {
         if (QByteArray(QTest::currentTestFunction()) == "twoEmbeddedCopiesSeeEachOther")
             return;
         if (!server->isRunning())
             QSKIP(qPrintable(QStringLiteral("no private server: ") + server->error()));
-        env = std::make_unique<Env>(Env::Data::Empty, false);
-        server->writeConfig();
-        QVERIFY2(env->open(), qPrintable(TDM::instance()->lastError()));
-        addPeople(QStringLiteral("_%1").arg(++run));
-        a = std::make_unique<DbConnection>();
-        a->open(server->config());
-        startB();
+        QVERIFY(w);
+        settle();
     }
 
-    void cleanup() {
+    void cleanupTestCase() {
         w.reset();
         a.reset();
         env.reset();
@@ -106,17 +116,18 @@ private slots:
         s.notifications = notifications;
         s.save();
         TDocumentForm *list = agreementList();
-        QCOMPARE(list->counter(kAgreeToMe), 0);
-        QVERIFY(list->isPlaceholderShown());
+        const int counted = list->counter(kAgreeToMe);
+        const int rows = list->isPlaceholderShown() ? 0 : list->Grid->rowCount();
+        const int fresh = live()->newElementCount();
         Notifier::Recorder rec;
 
         {
             Db::Use use(*a);
             start(3, QStringLiteral("1.1:B"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(list->counter(kAgreeToMe), 1, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->isPlaceholderShown(), kWait);
-        QCOMPARE(list->Grid->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->counter(kAgreeToMe), counted + 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(list->Grid->rowCount(), rows + 1, kWait);
+        QVERIFY(!list->isPlaceholderShown());
         settle();
         if (notifications) {
             QCOMPARE(rec.shown.size(), 1);
@@ -124,7 +135,7 @@ private slots:
         } else {
             QVERIFY(rec.shown.isEmpty());
         }
-        QCOMPARE(live()->newElementCount(), 1);
+        QCOMPARE(live()->newElementCount(), fresh + 1);
 
         // A wake-up reads the counters, the open list and the new elements,
         // never everything.
@@ -164,6 +175,7 @@ private slots:
     // come again.
     void eventsComeAgainAfterAServerRestart() {
         TDocumentForm *list = agreementList();
+        const int counted = list->counter(kAgreeToMe);
         a.reset();
         server->stop();
         QVERIFY2(server->start(), qPrintable(server->error()));
@@ -172,7 +184,7 @@ private slots:
             Db::scalar(QStringLiteral("select 1 from RDB$DATABASE"));
         } catch (const DbError &) {
         }
-        QTRY_VERIFY_WITH_TIMEOUT(live()->isListening(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(live()->isListening(), 2 * kWait);
         settle();
         a = std::make_unique<DbConnection>();
         a->open(server->config());
@@ -180,7 +192,7 @@ private slots:
             Db::Use use(*a);
             start(3, QStringLiteral("1.1:B"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(list->counter(kAgreeToMe), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(list->counter(kAgreeToMe), counted + 1, kWait);
     }
 
     // A changes the document B has open: the yellow line, no reload by
@@ -194,6 +206,7 @@ private slots:
         settle();
         TDocumentEdit *ed = TDocumentEdit::open(w.get(), f.doc, false);
         QVERIFY(ed);
+        const auto closeEditor = qScopeGuard([ed] { ed->closeWindow(); });
         const QString shown = ed->StatusPanel1->text();
         QVERIFY(shown.contains(QStringLiteral("Письмо")));
         {
