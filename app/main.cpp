@@ -88,6 +88,7 @@ int main(int argc, char *argv[]) {
         return 0; // cancelled, no database, or the session ended meanwhile
     }
     main.afterLogin();
+    main.startLiveUpdates();
     FirstStart::offerFirstSteps();
     return runEventLoop(app);
 }

@@ -67,6 +67,8 @@ if [ -z "$slow" ] && [ -z "$growth" ]; then
   "$bin/bench_processes" 127.0.0.1 "$port" "$server/bench.fdb"
   "$bin/bench_launch" 127.0.0.1 "$port" "$server/bench.fdb"
   "$bin/bench_editor" 127.0.0.1 "$port" "$server/bench.fdb"
+  # Live in-boxes: commit-to-counter latency with 1 and 50 listening clients.
+  "$bin/bench_events" 127.0.0.1 "$port" "$server/bench.fdb"
   # The document lists seed their own large base into a fresh server database.
   documents=$(fresh documents.fdb)
   # The embedded base is seeded once per schema and seeding code, then reused.

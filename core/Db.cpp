@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "DbAttach.h"
 
 #include "Settings.h"
 #include "ShortText.h"
@@ -495,6 +496,7 @@ struct DbConnection::Impl {
     int guardDepth = 0;
     bool guardLost = false;
     quint64 epoch = 1; // advances when the attachment is dropped
+    std::function<void()> reattached;
     QHash<QString, Prepared *> cache;
     Watchdog dog;
 
@@ -701,6 +703,7 @@ struct DbConnection::Impl {
                 drop();
                 throw DbError(kLost + QStringLiteral("\n\n") + e.text(), isc_network_error);
             }
+            notifyReattached();
         }
         dog.arm(att, callLimit());
         try {
@@ -726,11 +729,17 @@ struct DbConnection::Impl {
                 drop();
                 throw DbError(kLost + QStringLiteral("\n\n") + e2.text(), isc_network_error);
             }
+            notifyReattached();
             throw DbError(kLostRestored, isc_network_error);
         } catch (...) {
             dog.disarm();
             throw;
         }
+    }
+
+    void notifyReattached() {
+        if (reattached)
+            reattached();
     }
 
     [[noreturn]] void timedOut() {
@@ -1303,6 +1312,19 @@ int Rows::columnIndex(const QString &column) const {
 
 DbConnection::DbConnection() : d(std::make_unique<Impl>()) {}
 
+IAttachment *attachSeparately(const DbConfig &cfg) {
+    DbConnection::Impl settings;
+    settings.cfg = cfg;
+    const QByteArray target = settings.connectString();
+    const auto params = settings.dpb();
+    IProvider *provider = master()->getDispatcher();
+    Status st;
+    IAttachment *att = provider->attachDatabase(&st, target.constData(), unsigned(params.size()), params.data());
+    provider->release();
+    check(st);
+    return att;
+}
+
 DbConnection::~DbConnection() {
     if (g_default == this)
         g_default = nullptr;
@@ -1332,6 +1354,10 @@ QString DbConnection::hostName() const {
 
 const DbConfig &DbConnection::config() const {
     return d->cfg;
+}
+
+void DbConnection::setReattachedHook(std::function<void()> hook) {
+    d->reattached = std::move(hook);
 }
 
 DbConnection &Db::connection() {

@@ -110,13 +110,18 @@ public:
     void close();
     bool isOpen() const;
     QString hostName() const;
-    // What the connection was opened with (the account of a personal login).
+    // What it was opened with (the account of a personal login; the event
+    // listener attaches with the same).
     const DbConfig &config() const;
+    // Called after a lost attachment was made anew (not on open), so what
+    // lives beside the connection can follow it.
+    void setReattachedHook(std::function<void()> hook);
+
+    struct Impl;
 
 private:
     friend class Db;
     friend class Transaction;
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 

@@ -16,6 +16,7 @@ UserSettings UserSettings::load() {
     s.exitConfirm = ini.readBool(kUser, QStringLiteral("ExitConfirm"), true);
     s.topMenuByClick = ini.readBool(kUser, QStringLiteral("TopMenuByClick"), true);
     s.topMenuByHover = ini.readBool(kUser, QStringLiteral("TopMenuByHover"), false);
+    s.notifications = ini.readBool(kUser, QStringLiteral("Notifications"), true);
     return s;
 }
 
@@ -25,6 +26,7 @@ void UserSettings::save() const {
     ini.writeBool(kUser, QStringLiteral("ExitConfirm"), exitConfirm);
     ini.writeBool(kUser, QStringLiteral("TopMenuByClick"), topMenuByClick);
     ini.writeBool(kUser, QStringLiteral("TopMenuByHover"), topMenuByHover);
+    ini.writeBool(kUser, QStringLiteral("Notifications"), notifications);
 }
 
 DbConfig DbConfig::load() {

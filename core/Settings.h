@@ -1,12 +1,14 @@
 #pragma once
 #include <QString>
 
-// The four interface settings of the [UserSettings] section of settings.ini.
+// The interface settings of the [UserSettings] section of settings.ini.
 struct UserSettings {
     bool startup = false;
     bool exitConfirm = true;
     bool topMenuByClick = true;
     bool topMenuByHover = false;
+    // A desktop notification for each new element that reaches the user.
+    bool notifications = true;
 
     static UserSettings load();
     void save() const;

@@ -4,7 +4,13 @@
 #include "Msg.h"
 #include "TGenMDIForm.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QShortcut>
 
 TChildForm::TChildForm(TGenMDIForm *main) : QWidget(nullptr), m_main(main) {}
@@ -128,4 +134,23 @@ void TChildForm::setWindowKeys(const std::function<void()> &onEnter) {
             new QShortcut(QKeySequence(key), this, this, onEnter, Qt::WidgetWithChildrenShortcut);
     new QShortcut(
         QKeySequence(Qt::Key_Escape), this, this, [this] { closeWindow(); }, Qt::WidgetWithChildrenShortcut);
+}
+
+bool TChildForm::liveChange(const QSet<QString> &) {
+    return true;
+}
+
+bool TChildForm::userBusy() const {
+    if (QApplication::activePopupWidget())
+        return true;
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (auto *combo = qobject_cast<QComboBox *>(focus))
+        return combo->isEditable() || combo->view()->isVisible();
+    return qobject_cast<QAbstractSpinBox *>(focus) != nullptr;
 }

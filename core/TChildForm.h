@@ -1,6 +1,7 @@
 #pragma once
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -32,7 +33,16 @@ public:
     // asks its user); true means a following close will not ask again.
     bool queryClose();
 
+    // What this window shows may have changed elsewhere: the names of the
+    // database events that woke the program. A list reads again what it
+    // shows, an editor offers to; false asks again later (the user is busy
+    // here). The default does nothing.
+    virtual bool liveChange(const QSet<QString> &names);
+
 protected:
+    // The user is in the middle of something: a menu is open, or they are
+    // typing in this window.
+    bool userBusy() const;
     // Asked first when the window is to close; false keeps it open (unsaved changes).
     virtual bool canClose() { return true; }
     // The question of an editor closed with unsaved changes, under "Закрытие

@@ -1,10 +1,13 @@
 #include "TGenMDIForm.h"
 
+#include "Db.h"
 #include "Help.h"
+#include "LiveUpdates.h"
 #include "Ini.h"
 #include "Msg.h"
 #include "Session.h"
 #include "Settings.h"
+#include "TDM.h"
 #include "TAboutForm.h"
 #include "TUserSettingsForm.h"
 #include "UpdateCheck.h"
@@ -196,6 +199,9 @@ TGenMDIForm::TGenMDIForm(QWidget *parent) : QMainWindow(parent) {
 }
 
 TGenMDIForm::~TGenMDIForm() {
+    // Nothing refreshes the windows that are going.
+    delete m_live;
+    m_live = nullptr;
     // Child windows go first, while the framework they release into still
     // exists, and without being activated one after another on the way.
     disconnect(m_mdi, nullptr, this, nullptr);
@@ -356,6 +362,17 @@ void TGenMDIForm::afterLogin() {
     StatusPanel1->setText(session().UserName);
     readSettings();
     SelectSection(1);
+}
+
+void TGenMDIForm::startLiveUpdates() {
+    if (!m_live)
+        m_live = new LiveUpdates(this);
+    DbConnection &conn = TDM::connection();
+    conn.setReattachedHook([live = QPointer<LiveUpdates>(m_live)] {
+        if (live)
+            live->reconnected();
+    });
+    m_live->start(conn.config(), session().UserId);
 }
 
 void TGenMDIForm::readSettings() {

@@ -19,6 +19,8 @@ class QDockWidget;
 class ClickableLabel;
 class TopMenuItem;
 class UpdateCheck;
+class LiveUpdates;
+struct NewElement;
 
 // The main window: top menu, side menu, work area, window bar and status bar,
 // and the framework every child window lives in.
@@ -34,6 +36,10 @@ public:
 
     // After a successful login: the user's name, the two settings, section 1.
     void afterLogin();
+    // Starts listening for what other users change (the program does after
+    // login; tests where they need it).
+    void startLiveUpdates();
+    LiveUpdates *liveUpdates() const { return m_live; }
 
     // --- child-window framework
     int FindFreeWindowNumber() const; // 0 when all 100 numbers are taken
@@ -100,6 +106,11 @@ public:
     std::function<void(int processId, int finishedElementId, int documentId)> onAdvanceProcess;
     std::function<void(int userId)> onShowUserInfo;
     std::function<void()> onRefreshSummaries;
+    // The user's new elements now (documents waiting for them, missions given
+    // or returned to them, new messages), for notifications and the tray.
+    std::function<QList<NewElement>()> onNewElements;
+    // Opens the table of new elements.
+    std::function<void()> onOpenNewElements;
     // A stage button of the document editor, by the button's object name.
     std::function<void(QWidget *editor, const QString &button)> onStageButton;
     void NewMission();
@@ -178,5 +189,6 @@ private:
     bool m_exitConfirm = true;
     bool m_closingAll = false;
     UpdateCheck *m_update = nullptr;
+    LiveUpdates *m_live = nullptr;
     QAction *F1KeyBtn = nullptr;
 };

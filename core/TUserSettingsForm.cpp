@@ -22,7 +22,10 @@ TUserSettingsForm::TUserSettingsForm(QWidget *parent) : QDialog(parent) {
     ExitConfirm = new QCheckBox(QStringLiteral("Подтверждать выход"), basic);
     ExitConfirm->setObjectName(QStringLiteral("ExitConfirm"));
     basicLayout->addWidget(Startup);
+    Notifications = new QCheckBox(QStringLiteral("Показывать уведомления о новых элементах"), basic);
+    Notifications->setObjectName(QStringLiteral("Notifications"));
     basicLayout->addWidget(ExitConfirm);
+    basicLayout->addWidget(Notifications);
     body->addWidget(basic);
 
     auto *menu = new QGroupBox(QStringLiteral("Включение пунктов верхнего меню"), this);
@@ -63,6 +66,7 @@ void TUserSettingsForm::FormShow() {
     const UserSettings s = UserSettings::load();
     Startup->setChecked(s.startup);
     ExitConfirm->setChecked(s.exitConfirm);
+    Notifications->setChecked(s.notifications);
     TopMenuByClick->setChecked(s.topMenuByClick);
     TopMenuByHover->setChecked(s.topMenuByHover);
 }
@@ -94,6 +98,7 @@ void TUserSettingsForm::OKBtnClick() {
     UserSettings s;
     s.startup = Startup->isChecked();
     s.exitConfirm = ExitConfirm->isChecked();
+    s.notifications = Notifications->isChecked();
     s.topMenuByClick = TopMenuByClick->isChecked();
     s.topMenuByHover = TopMenuByHover->isChecked();
     s.save();

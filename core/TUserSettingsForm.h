@@ -13,6 +13,7 @@ public:
 
     QCheckBox *Startup;
     QCheckBox *ExitConfirm;
+    QCheckBox *Notifications;
     QCheckBox *TopMenuByClick;
     QCheckBox *TopMenuByHover;
     QPushButton *OKBtn;

@@ -462,4 +462,31 @@ QString attachmentName(int attachmentId) {
         .toString();
 }
 
+QString changeStamp(int documentId, int me) {
+    const Rows rows = Db::select(
+        QStringLiteral(
+            "select d.NAME, d.STATUS, d.DOCUMENT_VERSION, d.PREFIX_NUMBER, d.RETURN_TO_IMPROVE, d.ACTUAL_BEFORE, "
+            "(select count(*) || ':' || coalesce(max(a.ID), 0) from DOCUMENT_ACTIONS a "
+            "where a.DOCUMENT_ID = d.ID and a.USER_ID is distinct from ?) as ACTIONS, "
+            "(select count(*) || ':' || coalesce(max(r.ID), 0) from DOCUMENT_REMARKS r "
+            "where r.DOCUMENT_ID = d.ID and r.USER_ID is distinct from ?) as REMARKS, "
+            "(select list(o.ID || '=' || coalesce(o.COMBO_INDEX, '') || '=' || coalesce(hash(o.TEXT_VALUE), ''), ',') "
+            "from DOCUMENT_OBJECT o where o.DOCUMENT_ID = d.ID) as FIELDS, "
+            "(select count(*) || ':' || coalesce(max(f.ID), 0) || ':' || coalesce(sum(f.ACTUAL), 0) "
+            "from DOCUMENT_OBJECT o join DOCUMENT_ATTACHMENT f on f.DOCUMENT_OBJECT_ID = o.ID "
+            "where o.DOCUMENT_ID = d.ID) as FILES, "
+            "(select count(*) || ':' || coalesce(max(p.ID), 0) || ':' || count(p.FINISH_DATETIME) "
+            "from PROCESS_LIST p where p.DOCUMENT_ID = d.ID) as PROCESSES "
+            "from DOCUMENT d where d.ID = ?"),
+        {me, me, documentId});
+    if (rows.isEmpty())
+        return QStringLiteral("-");
+    QStringList parts;
+    const Row r = rows.first();
+    for (const char *c : {"NAME", "STATUS", "DOCUMENT_VERSION", "PREFIX_NUMBER", "RETURN_TO_IMPROVE",
+                          "ACTUAL_BEFORE", "ACTIONS", "REMARKS", "FIELDS", "FILES", "PROCESSES"})
+        parts << r.value(QString::fromLatin1(c)).toString();
+    return parts.join(QChar(1));
+}
+
 } // namespace DocumentData

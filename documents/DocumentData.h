@@ -68,6 +68,11 @@ struct Card {
     int remarkType = 1;
 };
 Card card(int cardId);
+
+// What another user may change in a stored document, as one text: its row,
+// its field values and files, its processes and the messages of others. Equal
+// texts: nothing another user changed since (one statement).
+QString changeStamp(int documentId, int me);
 // The card's current fields with their defaults: two statements whatever the
 // number of list fields (the objects, then the entries of all their lists).
 QList<Field> cardFields(int cardId);

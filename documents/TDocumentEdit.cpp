@@ -4,6 +4,9 @@
 #include "StageImages.h"
 #include "cards/FieldSamples.h"
 #include "cards/TDocNumberForm.h"
+#include "core/ChangedBar.h"
+#include "core/LiveUpdates.h"
+#include "core/RichEditor.h"
 #include "core/Db.h"
 #include "core/HtmlGrid.h"
 #include "core/Ini.h"
@@ -35,11 +38,16 @@ const QString kSection = QStringLiteral("TDocumentEdit");
 const QString kFamily = QStringLiteral("DocumentEdit");
 constexpr int kIcon = 17; // document editor
 const QColor kClosingRowColor(0xF4, 0xF4, 0xF4);
+QString fieldsKey(const QList<DocumentData::Field> &fields);
 } // namespace
 
 TDocumentEdit::TDocumentEdit(TGenMDIForm *main) : TChildForm(main) {
     auto *layout = new QVBoxLayout(this);
     CaptionBar = Org::addCaptionBar(layout, this, QString());
+    ChangedLine = new ChangedBar(QStringLiteral("Документ изменен другим пользователем. Обновить?"), this);
+    layout->addWidget(ChangedLine);
+    m_watch = std::make_unique<ChangeWatch>(this, ChangedLine);
+    connect(ChangedLine, &ChangedBar::refreshClicked, this, &TDocumentEdit::ChangedRefreshClick);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -437,6 +445,10 @@ void TDocumentEdit::loadDocument(int documentId, const DocumentData::Header *kno
     session().LoadRights();
     EditProcessLink->setVisible(session().canRead(QStringLiteral("ProcessMemberEdit")));
     ReloadProcessTab();
+    ChangedLine->hide();
+    m_watch->follow(LiveUpdates::documentEvent(documentId),
+                    [documentId, user] { return DocumentData::changeStamp(documentId, user); });
+    m_loadedFields = fieldsKey(collectFields());
 }
 
 void TDocumentEdit::applyButtons(const DocumentModes::Buttons &b) {
@@ -471,7 +483,53 @@ void TDocumentEdit::passToProcesses(const QString &name) {
         mainForm()->onStageButton(this, name);
 }
 
+namespace {
+// The values a user can type, as one text: equal texts, nothing typed.
+QString fieldsKey(const QList<DocumentData::Field> &fields) {
+    QStringList parts;
+    for (const DocumentData::Field &f : fields) {
+        QStringList removed;
+        for (int id : f.removedFiles)
+            removed << QString::number(id);
+        parts << f.text + QChar(1) + QString::number(f.itemIndex) + QChar(1) + f.typedText + QChar(1) +
+                     QString::number(f.refId) + QChar(1) + removed.join(QLatin1Char(',')) + QChar(1) +
+                     f.newFiles.join(QChar(2));
+    }
+    return parts.join(QChar(3));
+}
+} // namespace
+
+void TDocumentEdit::rememberShown() {
+    m_loadedFields = fieldsKey(collectFields());
+    m_watch->remember();
+}
+
+bool TDocumentEdit::liveChange(const QSet<QString> &names) {
+    if (m_createMode || m_documentId == 0)
+        return true;
+    return m_watch->check(names);
+}
+
+void TDocumentEdit::ChangedRefreshClick() {
+    if (fieldsKey(collectFields()) != m_loadedFields &&
+        Msg::show(QMessageBox::Question, QStringLiteral("Обновление документа"),
+                  QStringLiteral("Введённые и не сохранённые значения полей будут заменены сохранёнными "
+                                 "другим пользователем. Обновить документ?"),
+                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // The comment being written belongs to no stored value: it stays.
+    const QString comment = RichEditor->editor()->toHtml();
+    const bool typing = !RichEditor->isEmpty();
+    const int tab = PageControl->currentIndex();
+    loadDocument(m_documentId);
+    if (typing)
+        RichEditor->editor()->setHtml(comment);
+    PageControl->setCurrentIndex(tab);
+}
+
 void TDocumentEdit::RefreshOtherWindows() {
+    // What this window just did is no change by another user.
+    m_watch->remember();
     TGenMDIForm *main = mainForm();
     if (!main)
         return;

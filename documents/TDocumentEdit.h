@@ -2,11 +2,14 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 #include "DocumentData.h"
 #include "DocumentModes.h"
 #include "core/TChildForm.h"
 
+class ChangeWatch;
+class ChangedBar;
 class QColor;
 class QLabel;
 class QMenu;
@@ -79,6 +82,11 @@ public:
     // The registration is done or was done by someone else: the number is
     // shown and "Регистрировать" gives way to "Править номер" or is disabled.
     void RegistrationDone(const QString &number);
+    // Another user changed the document: the yellow line, never a reload.
+    bool liveChange(const QSet<QString> &names) override;
+    // "Обновить" of that line: reads the document again; typed field values
+    // would be lost, so the user is asked first; a comment being written stays.
+    void ChangedRefreshClick();
 
     // --- state the other parts read
     int documentId() const { return m_documentId; }
@@ -100,6 +108,7 @@ public:
 
     // --- controls
     QLabel *CaptionBar;
+    ChangedBar *ChangedLine;
     QLabel *StatusPanel0;
     QLabel *StatusPanel1;
     QTabWidget *PageControl;
@@ -201,4 +210,8 @@ private:
     DocumentData::Header m_header;
     QList<DocumentData::Field> m_fields; // shape of each slot
     QList<TFieldSample *> m_widgets;
+    // What the editor shows now is what is stored (after a load or its own save).
+    void rememberShown();
+    std::unique_ptr<ChangeWatch> m_watch;
+    QString m_loadedFields; // the field values as loaded, to tell typing from none
 };

@@ -248,10 +248,12 @@ void TDocumentEdit::OKBtnClick() {
         Msg::warning(DocumentData::missingMessage(values[missing].caption));
         return;
     }
-    if (m_createMode)
+    if (m_createMode) {
         createDocument(values);
-    else
+    } else {
         saveDocument(values);
+        rememberShown();
+    }
 }
 
 void TDocumentEdit::createDocument(QList<Field> values) {

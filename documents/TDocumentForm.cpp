@@ -2,6 +2,7 @@
 
 #include "DocumentWindows.h"
 #include "TDocumentSearchForm.h"
+#include "core/LiveUpdates.h"
 #include "core/HtmlGrid.h"
 #include "core/Ini.h"
 #include "core/ListParts.h"
@@ -280,6 +281,16 @@ void TDocumentForm::showSearch(const DocumentSearch::Criteria &criteria) {
     m_search = criteria;
     m_condition = DocumentList::searchCondition(DocumentSearch::condition(criteria), session().UserId);
     fillGrid(list);
+}
+
+bool TDocumentForm::liveChange(const QSet<QString> &names) {
+    if (!wokenForMe(names))
+        return true;
+    if (userBusy())
+        return false;
+    loadCounters();
+    reloadKeepingScroll(Grid, [this] { reloadList(); });
+    return true;
 }
 
 void TDocumentForm::reloadList() {

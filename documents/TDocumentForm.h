@@ -41,6 +41,7 @@ public:
     // Reads the current list again; nothing while no list is shown. Other
     // windows call it by name after a document changed its stage.
     Q_INVOKABLE void reloadList();
+    bool liveChange(const QSet<QString> &names) override;
     // Counts the unread documents of every category again.
     void loadCounters();
 

@@ -1,5 +1,6 @@
 #include "TTotalTableForm.h"
 
+#include "core/LiveUpdates.h"
 #include "core/HtmlGrid.h"
 #include "core/ListParts.h"
 #include "core/ListTime.h"
@@ -140,6 +141,15 @@ void TTotalTableForm::refreshSummaries(TGenMDIForm *main) {
             return;
         }
     }
+}
+
+bool TTotalTableForm::liveChange(const QSet<QString> &names) {
+    if (!wokenForMe(names))
+        return true;
+    if (userBusy())
+        return false;
+    reloadKeepingScroll(Grid, [this] { LoadTable(); });
+    return true;
 }
 
 void TTotalTableForm::LoadTable() {

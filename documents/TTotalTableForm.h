@@ -36,6 +36,7 @@ public:
     static void refreshSummaries(TGenMDIForm *main);
 
     void LoadTable();
+    bool liveChange(const QSet<QString> &names) override;
     void OpenBtnClick();
 
     bool newElementsMode() const { return m_newElements; }

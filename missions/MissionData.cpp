@@ -547,4 +547,25 @@ TransitionResult perform(Transition t, int missionId, int me, int shownStatus, c
     return res;
 }
 
+QString changeStamp(int missionId, int me) {
+    const Rows rows = Db::select(
+        QStringLiteral("select m.TITLE, m.STATUS, m.WORKER_ID, m.FINISH_NEED_DATETIME, hash(m.DESCRIPTION) as TEXT_HASH, "
+                       "(select count(*) || ':' || coalesce(max(a.ID), 0) from MISSION_ACTIONS a "
+                       "where a.MISSION_ID = m.ID and a.USER_ID is distinct from ?) as ACTIONS, "
+                       "(select list(w.USER_ID || '=' || coalesce(w.ACTUAL, 0), ',') from MISSION_WORKGROUP w "
+                       "where w.MISSION_ID = m.ID) as WORKGROUP, "
+                       "(select count(*) || ':' || coalesce(max(f.ID), 0) || ':' || coalesce(sum(f.ACTUAL), 0) "
+                       "from MISSION_ATTACHMENT f where f.MISSION_ID = m.ID) as FILES "
+                       "from MISSION m where m.ID = ?"),
+        {me, missionId});
+    if (rows.isEmpty())
+        return QStringLiteral("-");
+    QStringList parts;
+    const Row r = rows.first();
+    for (const char *c :
+         {"TITLE", "STATUS", "WORKER_ID", "FINISH_NEED_DATETIME", "TEXT_HASH", "ACTIONS", "WORKGROUP", "FILES"})
+        parts << r.value(QString::fromLatin1(c)).toString();
+    return parts.join(QChar(1));
+}
+
 } // namespace MissionData

@@ -181,4 +181,9 @@ TransitionResult perform(Transition t, int missionId, int me, int shownStatus, c
 // The grey system entries written by saves and transitions.
 QString grey(const QString &html);
 
+// What another user may change in a stored mission, as one text: its row
+// (read marks aside), work group, files and the messages of others. Equal
+// texts: nothing another user changed since (one statement).
+QString changeStamp(int missionId, int me);
+
 } // namespace MissionData

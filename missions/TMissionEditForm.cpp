@@ -2,6 +2,8 @@
 
 #include "MissionFiles.h"
 #include "MissionLogPage.h"
+#include "core/ChangedBar.h"
+#include "core/LiveUpdates.h"
 #include "core/DateBox.h"
 #include "core/Db.h"
 #include "core/FileList.h"
@@ -190,6 +192,30 @@ void TMissionEditForm::loadExisting(const Mission &m) {
     m_loading = false;
     LogPage->setMission(m.id);
     LogPage->load();
+    ChangedLine->hide();
+    const int id = m.id, me = session().UserId;
+    m_watch->follow(LiveUpdates::missionEvent(id), [id, me] { return MissionData::changeStamp(id, me); });
+}
+
+bool TMissionEditForm::liveChange(const QSet<QString> &names) {
+    if (m_mode != ExistingMission)
+        return true;
+    return m_watch->check(names);
+}
+
+void TMissionEditForm::ChangedRefreshClick() {
+    if (OKBtn->isEnabled() &&
+        Msg::show(QMessageBox::Question, QStringLiteral("Обновление поручения"),
+                  QStringLiteral("Несохранённые изменения поручения будут заменены сохранёнными другим "
+                                 "пользователем. Обновить поручение?"),
+                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const std::optional<Mission> m = MissionData::load(m_missionId);
+    if (!m) {
+        missionGone();
+        return;
+    }
+    loadExisting(*m);
 }
 
 // --- state
@@ -332,6 +358,7 @@ void TMissionEditForm::markChanged() {
 }
 
 void TMissionEditForm::markSaved() {
+    m_watch->remember();
     NeedSaveLabel->hide();
     OKBtn->setEnabled(false);
     m_editStatus = m_status;
@@ -704,6 +731,8 @@ void TMissionEditForm::missionGone() {
 }
 
 void TMissionEditForm::refreshLists() {
+    // What this window just did is no change by another user.
+    m_watch->remember();
     TGenMDIForm *main = mainForm();
     if (!main)
         return;

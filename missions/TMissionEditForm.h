@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
@@ -7,6 +8,8 @@
 #include "MissionData.h"
 #include "core/TChildForm.h"
 
+class ChangeWatch;
+class ChangedBar;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -37,6 +40,12 @@ public:
 
     explicit TMissionEditForm(TGenMDIForm *main);
     ~TMissionEditForm() override;
+
+    // Another user changed the mission: the yellow line, never a reload.
+    bool liveChange(const QSet<QString> &names) override;
+    // "Обновить" of that line: reads the mission again, asking first when
+    // unsaved changes would be lost.
+    void ChangedRefreshClick();
 
     static TMissionEditForm *openNew(TGenMDIForm *main);
     // nullptr (after telling the user) when the mission no longer exists.
@@ -106,6 +115,7 @@ public:
     void BlankBoxClick(QCheckBox *box);
 
     QLabel *CaptionBar;
+    ChangedBar *ChangedLine;
     QTabWidget *PageControl;
     QWidget *TabSheet1;
     QWidget *TabSheet2;
@@ -224,4 +234,5 @@ private:
     int m_wizardRow = 0;
     int m_replyKind = 0;
     QList<int> m_workGroupIds; // blank modes: the posts beside the names
+    std::unique_ptr<ChangeWatch> m_watch;
 };

@@ -3,6 +3,7 @@
 
 #include "MissionFiles.h"
 #include "MissionLogPage.h"
+#include "core/ChangedBar.h"
 #include "core/DateBox.h"
 #include "core/FileList.h"
 #include "core/Widgets.h"
@@ -91,6 +92,10 @@ void TMissionEditForm::buildLayout() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     CaptionBar = Org::addCaptionBar(layout, this, QString());
+    ChangedLine = new ChangedBar(QStringLiteral("Поручение изменено другим пользователем. Обновить?"), this);
+    layout->addWidget(ChangedLine);
+    m_watch = std::make_unique<ChangeWatch>(this, ChangedLine);
+    connect(ChangedLine, &ChangedBar::refreshClicked, this, &TMissionEditForm::ChangedRefreshClick);
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

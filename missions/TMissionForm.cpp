@@ -2,6 +2,7 @@
 
 #include "TMissionDetailsForm.h"
 #include "TMissionSearchForm.h"
+#include "core/LiveUpdates.h"
 #include "core/Ini.h"
 #include "core/ListParts.h"
 #include "core/ListTime.h"
@@ -212,6 +213,16 @@ void TMissionForm::showSearch(const SearchCriteria &criteria, int tab) {
     m_search = criteria;
     m_shown = Shown::Search;
     fillGrid(items);
+}
+
+bool TMissionForm::liveChange(const QSet<QString> &names) {
+    if (!wokenForMe(names))
+        return true;
+    if (userBusy())
+        return false;
+    FormLoad();
+    reloadKeepingScroll(MissionGrid, [this] { reloadList(); });
+    return true;
 }
 
 void TMissionForm::reloadList() {

@@ -37,6 +37,7 @@ public:
     // Reads the current list again (the counters stay); nothing while no
     // category or search result is shown. The mission editor calls it by name.
     Q_INVOKABLE void reloadList();
+    bool liveChange(const QSet<QString> &names) override;
 
     void FormLoad();
     void SidePanelLinkClick(const QString &anchor);

@@ -4,6 +4,7 @@
 #include "TProcessForm.h"
 #include "TProcessMaster.h"
 #include "TProcessSearchForm.h"
+#include "core/LiveUpdates.h"
 #include "core/HtmlGrid.h"
 #include "core/ListParts.h"
 #include "core/ListTime.h"
@@ -206,6 +207,15 @@ void TProcessViewerForm::showSearch(const SearchCriteria &criteria) {
     m_search = criteria;
     ProcessStatusLabel->setText(QStringLiteral("<b>Результаты поиска</b>"));
     fill(items, Kind::Search, QStringLiteral("Нет процессов"), QStringLiteral("Найдено процессов"));
+}
+
+bool TProcessViewerForm::liveChange(const QSet<QString> &names) {
+    if (!wokenForMe(names))
+        return true;
+    if (userBusy())
+        return false;
+    reloadKeepingScroll(Grid, [this] { reloadList(); });
+    return true;
 }
 
 void TProcessViewerForm::reloadList() {

@@ -27,6 +27,7 @@ public:
     // Lists the last category (or search) again; nothing before the first.
     // The process card calls it by name after an interruption.
     Q_INVOKABLE void reloadList();
+    bool liveChange(const QSet<QString> &names) override;
 
     void SidePanelLinkClick(const QString &anchor);
     void showCategory(const QString &anchor);

@@ -27,8 +27,15 @@ start)
   cp /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/fbintl.conf "$dir/" 2>/dev/null || true
   # The system's own server may hold 3050; then the next free port serves.
   while port_busy "$port"; do port=$((port + 1)); done
+  # The event channel gets a fixed port of its own too (as a firewall
+  # needs it), far from the range the servers' own ports are taken from.
+  # A port an earlier server's event connection still holds (TIME-WAIT)
+  # cannot be bound again for a minute, so any socket on it counts.
+  aux=$((port + 10000))
+  while port_busy "$aux" || ss -Htan "( sport = :$aux )" 2>/dev/null | grep -q .; do aux=$((aux + 1)); done
   cat > "$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
+RemoteAuxPort = $aux
 RemoteBindAddress = 127.0.0.1
 SecurityDatabase = $dir/security3.fdb
 ServerMode = Super

@@ -68,7 +68,7 @@ if grep -E '/(tst_|bench_|screens|fixtures)|\.ini$' <<<"$contents" | grep -vxF .
   fail=1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6network6 libfbclient2 libxlsxwriter qt6-translations-l10n \
+for d in libqt6widgets6 libqt6network6 libqt6dbus6 libfbclient2 libxlsxwriter qt6-translations-l10n \
   firebird3.0-server-core xdg-utils; do
   grep -q "$d" <<<"$depends" || { echo "package.sh: Depends lacks $d: $depends" >&2; fail=1; }
 done
