@@ -47,6 +47,24 @@ QList<Table> dateColumns() {
     return tables;
 }
 
+// A document's date field keeps its value as text, as the form shows it;
+// those are dates of the story too. Kind 8 is the date field.
+int shiftDateFields(int days) {
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    int moved = 0;
+    const Rows rows = Db::select(QStringLiteral(
+        "select ID, TEXT_VALUE from DOCUMENT_OBJECT where OBJECT_TYPE = 8 and TEXT_VALUE is not null"));
+    for (const Row &r : rows) {
+        const QDate d = QDate::fromString(r.str(QStringLiteral("TEXT_VALUE")).trimmed(), format);
+        if (!d.isValid())
+            continue; // not a date the form wrote: left as it is
+        Db::exec(QStringLiteral("update DOCUMENT_OBJECT set TEXT_VALUE = ? where ID = ?"),
+                 {d.addDays(days).toString(format), r.toInt(QStringLiteral("ID"))});
+        ++moved;
+    }
+    return moved;
+}
+
 } // namespace
 
 QDate DemoDates::newestActivity() {
@@ -79,6 +97,7 @@ int DemoDates::shift(int days) {
         moved += Db::execAffected(QStringLiteral("update %1 set %2 where %3")
                                       .arg(t.name, sets.join(QStringLiteral(", ")), any.join(QStringLiteral(" or "))));
     }
+    moved += shiftDateFields(days);
     tr.commit();
     return moved;
 }

@@ -115,6 +115,10 @@ private slots:
                                        {QDateTime(before, QTime(12, 0))})
                                 .toInt();
         QVERIFY(overdue > 0);
+        const QString fieldSql = QStringLiteral(
+            "select ID, TEXT_VALUE from DOCUMENT_OBJECT where OBJECT_TYPE = 8 and TEXT_VALUE > '' order by ID");
+        const Rows fields = Db::select(fieldSql);
+        QVERIFY(!fields.isEmpty());
 
         const int days = DemoDates::shiftTo(QDate::currentDate());
         QCOMPARE(days, int(before.daysTo(QDate::currentDate())));
@@ -137,6 +141,15 @@ private slots:
                             {QDateTime::currentDateTime()})
                      .toInt(),
                  overdue);
+        // Date fields hold their dates as the form's text; they move alike.
+        const Rows movedFields = Db::select(fieldSql);
+        QCOMPARE(movedFields.size(), fields.size());
+        const QString format = QStringLiteral("dd.MM.yyyy");
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(movedFields.at(i).str(QStringLiteral("TEXT_VALUE")),
+                     QDate::fromString(fields.at(i).str(QStringLiteral("TEXT_VALUE")), format)
+                         .addDays(days)
+                         .toString(format));
         // A second move to the same day changes nothing.
         QCOMPARE(DemoDates::shiftTo(QDate::currentDate()), 0);
     }
