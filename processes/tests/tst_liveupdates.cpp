@@ -16,8 +16,10 @@
 #include "documents/DocumentsModule.h"
 #include "documents/TDocumentEdit.h"
 #include "documents/TDocumentForm.h"
+#include "missions/TMissionEditForm.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -226,6 +228,36 @@ private slots:
         const int before = live()->refreshCount();
         QTRY_VERIFY_WITH_TIMEOUT(live()->refreshCount() > before, kWait);
         settle();
+        QVERIFY(!ed->ChangedLine->isVisibleTo(ed));
+    }
+
+    // The same for a mission B works on: the mission's own line, the title
+    // B sees stays until B asks for the new one.
+    void openMissionOffersToReload() {
+        int id = 0;
+        {
+            Db::Use use(*a);
+            id = Db::insertReturningId(
+                QStringLiteral("insert into MISSION (TITLE, DESCRIPTION, WORKER_ID, CREATOR_ID, STATUS) "
+                               "values (?, ?, ?, ?, 1) returning ID"),
+                {QStringLiteral("Отчёт за квартал"), QStringLiteral("Собрать цифры"), users['B'], users['A']});
+        }
+        settle();
+        TMissionEditForm *ed = TMissionEditForm::openExisting(w.get(), id, 0);
+        QVERIFY(ed);
+        const auto closeEditor = qScopeGuard([ed] { ed->closeWindow(); });
+        QCOMPARE(ed->MissionTitle->text(), QStringLiteral("Отчёт за квартал"));
+        {
+            Db::Use use(*a);
+            Db::exec("update MISSION set TITLE=? where ID=?", {QStringLiteral("Отчёт за год"), id});
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(ed->ChangedLine->isVisibleTo(ed), kWait);
+        QCOMPARE(ed->ChangedLine->TextLabel->text(),
+                 QStringLiteral("Поручение изменено другим пользователем. Обновить?"));
+        QCOMPARE(ed->MissionTitle->text(), QStringLiteral("Отчёт за квартал"));
+
+        ed->ChangedLine->RefreshBtn->click();
+        QCOMPARE(ed->MissionTitle->text(), QStringLiteral("Отчёт за год"));
         QVERIFY(!ed->ChangedLine->isVisibleTo(ed));
     }
 
