@@ -63,7 +63,15 @@ CONF
   ;;
 stop)
   if [ -f "$dir/server.pid" ] && grep -q firebird "/proc/$(cat "$dir/server.pid")/comm" 2>/dev/null; then
-    kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+    pid=$(cat "$dir/server.pid")
+    kill "$pid" 2>/dev/null || true
+    # A server still holding an event connection may not end on TERM; left
+    # running, it would keep the port and the next start would move away.
+    for _ in $(seq 100); do
+      grep -q firebird "/proc/$pid/comm" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q firebird "/proc/$pid/comm" 2>/dev/null && kill -KILL "$pid" 2>/dev/null || true
   fi
   rm -f "$dir/server.pid"
   ;;

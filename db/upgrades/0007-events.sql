@@ -1,4 +1,4 @@
-/* Events for live in-boxes (see db/schema.sql). */
+/* Events for live in-boxes: the triggers live only here; create-db.sh applies this step to a new database too. */
 /*
   Live in-boxes: every change that shows in a user's in-boxes, counters or
   summary posts an event named after that user (ORVELIN_U<user ID>); a change
